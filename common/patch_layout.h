@@ -1,0 +1,29 @@
+// The ten file-type rules and where they lie in the 9030-byte image file
+// that both programs share. Positions are counted from 1.
+#pragma once
+
+#include "common/text.h"
+
+constexpr int16_t kRuleCount = 10;
+constexpr int16_t kImageSize = 9030;
+constexpr int16_t kTypeTextLength = 4;
+
+struct FileTypeRule {
+    uint8_t typeText[kTypeTextLength] = {' ', ' ', ' ', ' '};
+    int16_t colour = 7; // attribute byte, 0 to 255
+};
+
+// rules[0] is rule 1: the index order is the matching order.
+struct FileTypeTable {
+    FileTypeRule rules[kRuleCount];
+};
+
+constexpr int16_t colourPosition(int16_t rule) { return static_cast<int16_t>(135 + 6 * rule); }
+constexpr int16_t typeTextPosition(int16_t rule) { return static_cast<int16_t>(7777 + 8 * rule); }
+
+void setDefaultRules(FileTypeTable& table);
+// `image` holds kImageSize bytes.
+void readRules(const uint8_t* image, FileTypeTable& table);
+void writeRules(const FileTypeTable& table, uint8_t* image);
+// A complete image: a readable header, the default rules, zeros elsewhere.
+void buildDefaultImage(uint8_t* image);

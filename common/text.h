@@ -1,0 +1,142 @@
+// Counted byte strings of fixed capacity, positions counted from 1.
+// Bytes are PC characters; comparisons are on unsigned byte values.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+template <int16_t Capacity> struct FixedText {
+    uint8_t bytes[Capacity] = {};
+    int16_t count = 0;
+
+    static constexpr int16_t capacity() { return Capacity; }
+    int16_t length() const { return count; }
+    bool empty() const { return count == 0; }
+
+    // Character at a 1-based position; 0 outside the text.
+    uint8_t at(int16_t position) const {
+        return (position >= 1 && position <= count) ? bytes[position - 1] : 0;
+    }
+    void set(int16_t position, uint8_t c) {
+        if (position >= 1 && position <= count)
+            bytes[position - 1] = c;
+    }
+    void clear() { count = 0; }
+
+    // Appends beyond the capacity are dropped.
+    void append(uint8_t c) {
+        if (count < Capacity)
+            bytes[count++] = c;
+    }
+    void append(const char* s) {
+        while (*s != '\0')
+            append(static_cast<uint8_t>(*s++));
+    }
+    template <int16_t N> void append(const FixedText<N>& other) {
+        for (int16_t i = 0; i < other.count; ++i)
+            append(other.bytes[i]);
+    }
+
+    // Inserts before a 1-based position (length + 1 appends); refused when full.
+    void insert(int16_t position, uint8_t c) {
+        if (count >= Capacity || position < 1 || position > count + 1)
+            return;
+        for (int16_t i = count; i >= position; --i)
+            bytes[i] = bytes[i - 1];
+        bytes[position - 1] = c;
+        ++count;
+    }
+    void erase(int16_t position) {
+        if (position < 1 || position > count)
+            return;
+        for (int16_t i = position; i < count; ++i)
+            bytes[i - 1] = bytes[i];
+        --count;
+    }
+
+    // First 1-based position of `needle`, 0 when absent. An empty needle is at 1.
+    template <int16_t N> int16_t find(const FixedText<N>& needle) const {
+        if (needle.count == 0)
+            return 1;
+        for (int16_t i = 0; i + needle.count <= count; ++i) {
+            int16_t j = 0;
+            while (j < needle.count && bytes[i + j] == needle.bytes[j])
+                ++j;
+            if (j == needle.count)
+                return static_cast<int16_t>(i + 1);
+        }
+        return 0;
+    }
+    int16_t find(uint8_t c) const {
+        for (int16_t i = 0; i < count; ++i)
+            if (bytes[i] == c)
+                return static_cast<int16_t>(i + 1);
+        return 0;
+    }
+
+    // Only a to z change.
+    void upperCase() {
+        for (int16_t i = 0; i < count; ++i)
+            if (bytes[i] >= 'a' && bytes[i] <= 'z')
+                bytes[i] = static_cast<uint8_t>(bytes[i] - 'a' + 'A');
+    }
+    void trimTrailingBlanks() {
+        while (count > 0 && bytes[count - 1] == ' ')
+            --count;
+    }
+};
+
+using Text = FixedText<255>;
+
+template <int16_t Out, int16_t In> FixedText<Out> textCopy(const FixedText<In>& from) {
+    FixedText<Out> t;
+    t.append(from);
+    return t;
+}
+
+inline Text textOf(const char* s) {
+    Text t;
+    t.append(s);
+    return t;
+}
+
+// The first n characters (all of them when n exceeds the length).
+template <int16_t N> FixedText<N> leftOf(const FixedText<N>& t, int16_t n) {
+    FixedText<N> r;
+    for (int16_t i = 1; i <= n && i <= t.count; ++i)
+        r.append(t.at(i));
+    return r;
+}
+
+// From a 1-based position, at most n characters (n < 0: to the end).
+template <int16_t N> FixedText<N> midOf(const FixedText<N>& t, int16_t from, int16_t n = -1) {
+    FixedText<N> r;
+    if (from < 1)
+        from = 1;
+    for (int16_t i = from; i <= t.count && (n < 0 || i < from + n); ++i)
+        r.append(t.at(i));
+    return r;
+}
+
+// Byte order on unsigned values; a text that begins a longer one is the smaller.
+template <int16_t A, int16_t B> int compareTexts(const FixedText<A>& a, const FixedText<B>& b) {
+    int16_t n = a.count < b.count ? a.count : b.count;
+    for (int16_t i = 0; i < n; ++i)
+        if (a.bytes[i] != b.bytes[i])
+            return a.bytes[i] < b.bytes[i] ? -1 : 1;
+    if (a.count == b.count)
+        return 0;
+    return a.count < b.count ? -1 : 1;
+}
+
+template <int16_t A, int16_t B> bool sameText(const FixedText<A>& a, const FixedText<B>& b) {
+    return compareTexts(a, b) == 0;
+}
+
+inline bool sameText(const Text& a, const char* s) {
+    int16_t i = 0;
+    for (; s[i] != '\0'; ++i)
+        if (i >= a.count || a.bytes[i] != static_cast<uint8_t>(s[i]))
+            return false;
+    return i == a.count;
+}

@@ -1,0 +1,71 @@
+// The records of one run of vesk. The driver owns one instance of each for
+// the whole run and hands them by reference to the procedures that use them.
+#pragma once
+
+#include "common/patch_layout.h"
+#include "common/text.h"
+
+constexpr int16_t kMaxSpecs = 20;
+constexpr int16_t kMaxEntries = 1200;
+constexpr int16_t kHistoryLines = 20;
+constexpr int16_t kDisplayTextLength = 12;
+
+using DisplayText = FixedText<kDisplayTextLength>;
+
+struct SpecList {
+    Text specs[kMaxSpecs]; // specs[0] is spec 1
+    int16_t count = 0;
+};
+
+struct ListingEntry {
+    DisplayText displayText;
+    int16_t colour = 7;
+};
+
+struct EntryTable {
+    ListingEntry entries[kMaxEntries]; // entries[0] is entry 1
+    int16_t entryCount = 0;
+};
+
+struct CapturedPrompt {
+    Text promptText;
+    int16_t drivePosition = 0;
+    int16_t screenAttribute = 7;
+};
+
+struct CommandLine {
+    Text text;
+    int16_t cursorColumn = 1;
+    bool insertMode = true;
+};
+
+struct CommandHistory {
+    Text entries[kHistoryLines + 1]; // slot 0 is never written
+    int16_t count = 0;
+    int16_t position = 0;
+    bool recallActive = false;
+};
+
+struct ListingView {
+    int16_t rowsPerColumn = 1;
+    int16_t topRow = 1;
+    int16_t lastRow = 1;
+    int16_t commandRow = 3;
+};
+
+enum DispatchOutcome : uint8_t { keepEditing, relistSameSpecs, relistNewSpecs };
+
+struct RunState {
+    Text specText;
+    SpecList specList;
+    EntryTable entryTable;
+    FileTypeTable fileTypes;
+    Text marks; // ".;:-=_+": character t marks spec t
+    CapturedPrompt prompt;
+    CommandLine line;
+    CommandHistory history;
+    ListingView view;
+};
+
+// P: the command line starts in column P + 1.
+inline int16_t promptLength(const CapturedPrompt& prompt) { return prompt.promptText.length(); }

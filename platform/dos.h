@@ -1,0 +1,36 @@
+// The file, directory and process services a program takes from DOS.
+// Nothing here shows a message of its own or stops the program on failure:
+// a failing call gives its neutral result ("", 0, false, nothing done).
+#pragma once
+
+#include "common/text.h"
+
+// The host's preparation before anything else runs (on DOS: giving back the
+// memory the program does not use).
+void startPlatform(int argumentCount, char** arguments);
+
+// The text after the program's name, leading blanks and tabs removed.
+Text commandTail();
+// Bare names of ordinary files: NAME.EXT, no drive or path. "" when none.
+Text findFirst(const Text& pattern);
+Text findNext();
+// "C:\" and the path, no trailing backslash but at the root; "" on failure.
+Text currentDirectory();
+// Runs the command interpreter with one command, or interactively for an
+// empty command, and returns when it ends.
+void runCommand(const Text& command);
+[[noreturn]] void endProgram(uint8_t exitCode = 0);
+
+// Files. A handle of 0 is "not open"; every operation on it fails.
+int16_t openReadWrite(const Text& name);
+uint32_t fileLength(int16_t handle);
+// Reads up to `count` bytes from the current position; gives the number read.
+uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count);
+// Writes all bytes from a 1-based position; false unless every byte went.
+bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count);
+// False when closing found an error (data that could not be written).
+bool closeAll();
+
+// The program's own image file (vesk.com), read whole into `buffer`;
+// false when it is missing or not exactly `size` bytes long.
+bool loadOwnImage(uint8_t* buffer, uint16_t size);

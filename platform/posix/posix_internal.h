@@ -1,0 +1,16 @@
+// What the parts of the POSIX backend need of each other.
+#pragma once
+
+namespace posix {
+
+// Before a child process: everything rendered, the terminal as the user had
+// it (cooked mode, cursor shown, the real cursor where vesk's cursor is).
+void suspendTerminal();
+// After it: raw mode again, the cursor position asked from the terminal;
+// the cells under the child's output are treated as unknown, not repainted.
+void resumeTerminal();
+
+// Kept by startPlatform for commandTail and for finding the own image.
+void rememberArguments(int argumentCount, char** arguments);
+
+} // namespace posix

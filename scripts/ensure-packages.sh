@@ -1,0 +1,24 @@
+# Sourced by run.sh and test.sh: ensure_packages CHECK:PACKAGE ...
+# A check is a command name, or a path that must exist.
+ensure_packages() {
+    local need=() item check package
+    for item in "$@"; do
+        check=${item%%:*}
+        package=${item#*:}
+        if [ "${check#/}" != "$check" ]; then
+            [ -e "$check" ] || need+=("$package")
+        else
+            command -v "$check" >/dev/null 2>&1 || need+=("$package")
+        fi
+    done
+    [ ${#need[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q
+        apt-get install -y -q "${need[@]}"
+    else
+        echo "vesk needs these packages: ${need[*]}" >&2
+        echo "install them with: sudo apt-get install ${need[*]}" >&2
+        exit 1
+    fi
+}
