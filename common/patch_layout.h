@@ -18,8 +18,12 @@ struct FileTypeTable {
     FileTypeRule rules[kRuleCount];
 };
 
-constexpr int16_t colourPosition(int16_t rule) { return static_cast<int16_t>(135 + 6 * rule); }
-constexpr int16_t typeTextPosition(int16_t rule) { return static_cast<int16_t>(7777 + 8 * rule); }
+constexpr int16_t colourPosition(int16_t rule) {
+    return static_cast<int16_t>(135 + 6 * rule);
+}
+constexpr int16_t typeTextPosition(int16_t rule) {
+    return static_cast<int16_t>(7777 + 8 * rule);
+}
 
 void setDefaultRules(FileTypeTable& table);
 // `image` holds kImageSize bytes.

@@ -68,4 +68,6 @@ struct RunState {
 };
 
 // P: the command line starts in column P + 1.
-inline int16_t promptLength(const CapturedPrompt& prompt) { return prompt.promptText.length(); }
+inline int16_t promptLength(const CapturedPrompt& prompt) {
+    return prompt.promptText.length();
+}

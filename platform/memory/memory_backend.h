@@ -1,0 +1,64 @@
+// The test backend: an 80 x N cell buffer, a scripted keyboard and a record
+// of the console output and the commands run. A whole program runs inside a
+// test; it ends by throwing ProgramEnded (endProgram) or KeysExhausted (a
+// wait for a key after the script ran out).
+#pragma once
+
+#include "platform/screen.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace memory {
+
+struct ProgramEnded {
+    int exitCode;
+};
+struct KeysExhausted {};
+
+// A blank screen in attribute 7 with the cursor at (rows, 1); no keys, no
+// output, an empty command tail, no own image, writes succeeding.
+void reset(int16_t rows = 25);
+
+// The start screen.
+void setCell(int16_t row, int16_t column, uint8_t character, uint8_t attribute);
+// Writes `text` from column 1 of `row` in `attribute`; the rest of the row is left as it is.
+void setRow(int16_t row, const std::string& text, uint8_t attribute = 7);
+void setCursor(int16_t row, int16_t column);
+
+// Reading back.
+uint8_t cellCharacter(int16_t row, int16_t column);
+uint8_t cellAttribute(int16_t row, int16_t column);
+// The 80 characters of a row.
+std::string rowText(int16_t row);
+// The same without its trailing blanks.
+std::string rowTrimmed(int16_t row);
+CursorPosition cursor();
+bool cursorVisible();
+// How many times clearScreen ran (a full redraw begins with one).
+int clearCount();
+// Everything that went through printText, printLine and printNumber.
+std::string consoleOutput();
+
+// The keyboard script, consumed in order by readKey and readLine.
+void pushCharacter(uint8_t character);
+void pushExtended(uint8_t scanCode);
+void pushText(const std::string& text); // one character key per byte
+void pushNoKey();                       // one poll that finds nothing
+void pushInputEnded();
+std::size_t pendingKeys();
+
+// The services of the host.
+void setCommandTail(const std::string& tail);
+void setCurrentDirectory(const std::string& directory); // "" uses the real one
+// Commands given to runCommand, in order ("" for an interactive interpreter).
+const std::vector<std::string>& commandsRun();
+// Called by runCommand, e.g. to create files or change directory.
+void onRunCommand(std::function<void(const std::string&)> action);
+// The own image handed to loadOwnImage; empty means missing.
+void setOwnImage(const std::vector<uint8_t>& image);
+void failWrites(bool fail);
+
+} // namespace memory

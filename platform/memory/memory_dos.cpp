@@ -1,0 +1,96 @@
+#include "platform/dos.h"
+#include "platform/memory/memory_state.h"
+#include "platform/posix/files/host_files.h"
+
+#include <cstring>
+
+namespace memory {
+
+void setCommandTail(const std::string& tail) {
+    state().tail = tail;
+}
+void setCurrentDirectory(const std::string& directory) {
+    state().directory = directory;
+}
+const std::vector<std::string>& commandsRun() {
+    return state().commands;
+}
+void onRunCommand(std::function<void(const std::string&)> action) {
+    state().commandAction = std::move(action);
+}
+void setOwnImage(const std::vector<uint8_t>& image) {
+    state().ownImage = image;
+}
+void failWrites(bool fail) {
+    state().writesFail = fail;
+}
+
+} // namespace memory
+
+using memory::state;
+
+namespace {
+
+Text textFrom(const std::string& s) {
+    Text t;
+    for (char c : s)
+        t.append(static_cast<uint8_t>(c));
+    return t;
+}
+
+} // namespace
+
+void startPlatform(int, char**) {}
+
+Text commandTail() {
+    return textFrom(state().tail);
+}
+Text findFirst(const Text& pattern) {
+    return host::findFirst(pattern);
+}
+Text findNext() {
+    return host::findNext();
+}
+
+Text currentDirectory() {
+    if (!state().directory.empty())
+        return textFrom(state().directory);
+    return host::currentDirectory();
+}
+
+void runCommand(const Text& command) {
+    std::string line(reinterpret_cast<const char*>(command.bytes),
+                     static_cast<std::size_t>(command.length()));
+    state().commands.push_back(line);
+    if (state().commandAction)
+        state().commandAction(line);
+}
+
+void endProgram(uint8_t exitCode) {
+    throw memory::ProgramEnded{exitCode};
+}
+
+int16_t openReadWrite(const Text& name) {
+    return host::openReadWrite(name);
+}
+uint32_t fileLength(int16_t handle) {
+    return host::fileLength(handle);
+}
+uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
+    return host::readBytes(handle, buffer, count);
+}
+bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
+    if (state().writesFail)
+        return false;
+    return host::writeBytes(handle, position, bytes, count);
+}
+bool closeAll() {
+    return host::closeAll();
+}
+
+bool loadOwnImage(uint8_t* buffer, uint16_t size) {
+    if (state().ownImage.size() != size)
+        return false;
+    std::memcpy(buffer, state().ownImage.data(), size);
+    return true;
+}
