@@ -30,6 +30,8 @@ uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count);
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count);
 // False when closing found an error (data that could not be written).
 bool closeAll();
+// Why the last file operation failed, in words ("No space left on device").
+Text lastFileError();
 
 // The program's own image file (vesk.com), read whole into `buffer`;
 // false when it is missing or not exactly `size` bytes long.

@@ -18,6 +18,8 @@ uint32_t fileLength(int16_t handle);
 uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count);
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count);
 bool closeAll();
+// The reason of the last failed call, from errno.
+Text lastFileError();
 
 // Reads a file that must be exactly `size` bytes long.
 bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size);
