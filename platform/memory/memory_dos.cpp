@@ -88,6 +88,12 @@ bool closeAll() {
     return host::closeAll();
 }
 
+Text lastFileError() {
+    if (state().writesFail)
+        return textOf("Input/output error");
+    return host::lastFileError();
+}
+
 bool loadOwnImage(uint8_t* buffer, uint16_t size) {
     if (state().ownImage.size() != size)
         return false;
