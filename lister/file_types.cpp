@@ -1,0 +1,28 @@
+#include "lister/file_types.h"
+
+#include "platform/dos.h"
+
+namespace {
+
+// Too large for a small stack; only used while the rules are read at start.
+uint8_t imageBuffer[kImageSize];
+
+} // namespace
+
+void loadFileTypes(FileTypeTable& table) {
+    if (loadOwnImage(imageBuffer, static_cast<uint16_t>(kImageSize)))
+        readRules(imageBuffer, table);
+    else
+        setDefaultRules(table);
+}
+
+int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
+    for (int16_t k = 0; k < kRuleCount; ++k) {
+        FixedText<kTypeTextLength> typeText;
+        for (int16_t c = 0; c < kTypeTextLength; ++c)
+            typeText.append(table.rules[k].typeText[c]);
+        if (text.find(typeText) > 0)
+            return table.rules[k].colour;
+    }
+    return 7;
+}

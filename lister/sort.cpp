@@ -1,0 +1,72 @@
+#include "lister/sort.h"
+
+namespace {
+
+// Entries are numbered from 1.
+DisplayText& textOfEntry(EntryTable& table, int16_t k) {
+    return table.entries[k - 1].displayText;
+}
+
+void exchange(EntryTable& table, int16_t a, int16_t b) {
+    ListingEntry held = table.entries[a - 1];
+    table.entries[a - 1] = table.entries[b - 1];
+    table.entries[b - 1] = held;
+}
+
+struct RangeStack {
+    int16_t low[kRangeStackSlots + 1]; // slot 0 unused
+    int16_t high[kRangeStackSlots + 1];
+    int16_t depth;
+};
+
+} // namespace
+
+int16_t sortEntries(EntryTable& table) {
+    RangeStack stack;
+    stack.low[1] = 1;
+    stack.high[1] = table.entryCount;
+    stack.depth = 1;
+    int16_t deepest = 1;
+
+    while (stack.depth > 0) {
+        int16_t lo = stack.low[stack.depth];
+        int16_t hi = stack.high[stack.depth];
+        if (lo >= hi) {
+            --stack.depth;
+            continue;
+        }
+        int16_t i = static_cast<int16_t>(lo - 1);
+        int16_t j = hi;
+        DisplayText pivot = textOfEntry(table, hi);
+        while (j > i) {
+            ++i;
+            --j;
+            // The pivot's own entry at hi stops this scan.
+            while (compareTexts(textOfEntry(table, i), pivot) < 0)
+                ++i;
+            while (compareTexts(textOfEntry(table, j), pivot) > 0 && i < j)
+                --j;
+            if (j > i)
+                exchange(table, i, j);
+        }
+        if (i != hi && compareTexts(textOfEntry(table, i), textOfEntry(table, hi)) > 0)
+            exchange(table, i, hi);
+
+        // The smaller part goes on top and is sorted next, which keeps the
+        // stack shallow.
+        int16_t above = static_cast<int16_t>(stack.depth + 1);
+        if (i - lo < hi - i) {
+            stack.low[above] = lo;
+            stack.high[above] = static_cast<int16_t>(i - 1);
+            stack.low[stack.depth] = static_cast<int16_t>(i + 1);
+        } else {
+            stack.low[above] = static_cast<int16_t>(i + 1);
+            stack.high[above] = hi;
+            stack.high[stack.depth] = static_cast<int16_t>(i - 1);
+        }
+        stack.depth = above;
+        if (stack.depth > deepest)
+            deepest = stack.depth;
+    }
+    return deepest;
+}
