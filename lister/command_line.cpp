@@ -1,0 +1,46 @@
+// Editing the command line in place on the command row.
+#include "lister/key_loop.h"
+
+namespace {
+
+constexpr int16_t kLastColumn = 80;
+
+void reprintLine(const CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
+    placeCursor(view.commandRow, static_cast<int16_t>(promptLength(prompt) + 1));
+    printText(line.text);
+}
+
+} // namespace
+
+void typeCharacter(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view,
+                   uint8_t character) {
+    int16_t linePosition = static_cast<int16_t>(line.cursorColumn - promptLength(prompt));
+    bool grows = line.insertMode || linePosition > line.text.length();
+    if (grows && line.text.length() == Text::capacity())
+        return; // the line is as long as a text can be
+
+    if (linePosition <= line.text.length()) {
+        if (!line.insertMode)
+            line.text.set(linePosition, character);
+        else if (line.cursorColumn < kLastColumn)
+            line.text.insert(linePosition, character);
+        reprintLine(line, prompt, view);
+    } else {
+        // The cursor already stands just past the end.
+        line.text.append(character);
+        Text one;
+        one.append(character);
+        printText(one);
+    }
+    if (line.cursorColumn < kLastColumn)
+        ++line.cursorColumn;
+}
+
+void deleteAtCursor(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
+    int16_t p = promptLength(prompt);
+    if (p + line.text.length() < line.cursorColumn)
+        return;
+    line.text.erase(static_cast<int16_t>(line.cursorColumn - p));
+    reprintLine(line, prompt, view);
+    printText(textOf(" ")); // wipes the character that used to be last
+}

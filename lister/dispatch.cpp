@@ -1,0 +1,87 @@
+// What an entered line does: the program's own commands, or the interpreter.
+#include "lister/dispatch.h"
+
+#include "common/parse_integer.h"
+#include "lister/driver.h"
+#include "lister/key_loop.h"
+#include "lister/listing_view.h"
+#include "lister/prompt.h"
+#include "platform/dos.h"
+#include "platform/screen.h"
+
+namespace {
+
+// ">" + up to three characters of value + one skipped character + the pattern.
+void recolour(RunState& state, const Text& line) {
+    int16_t value = parseInteger(midOf(line, 2, 3));
+    if (value < 1 || value > 255)
+        return; // refused: the line stays as typed
+    Text pattern = midOf(line, 6);
+    pattern.upperCase();
+    EntryTable& table = state.entryTable;
+    for (int16_t k = 0; k < table.entryCount; ++k)
+        if (table.entries[k].displayText.find(pattern) != 0)
+            table.entries[k].colour = value;
+    state.line.text.clear();
+    drawListingPage(state.view, table, state.prompt, state.line);
+}
+
+bool isRelist(const Text& line) {
+    if (line.length() < 4)
+        return false;
+    Text keyword = leftOf(line, 4);
+    keyword.upperCase();
+    return sameText(keyword, "VESK");
+}
+
+// The keyword's fifth character is dropped whatever it is.
+Text specsAfterKeyword(const Text& line) {
+    if (line.length() == 4)
+        return textOf("*.*");
+    Text rest = midOf(line, 6);
+    int16_t first = 1;
+    while (first <= rest.length() && (rest.at(first) == ' ' || rest.at(first) == 0))
+        ++first;
+    return midOf(rest, first);
+}
+
+bool changesDirectory(const Text& line) {
+    bool cd = line.at(1) == 'c' && line.at(2) == 'd';
+    bool drive = line.length() == 2 && line.at(2) == ':';
+    return cd || drive;
+}
+
+void afterCommand(CapturedPrompt& prompt, const Text& line) {
+    if (prompt.drivePosition > 0 && changesDirectory(line)) {
+        rebuildPrompt(prompt);
+        return;
+    }
+    printText(textOf("Press Enter to continue."));
+    awaitKey(); // any key will do
+}
+
+} // namespace
+
+DispatchOutcome dispatchLine(RunState& state, const Text& line) {
+    if (line.at(1) == '>') {
+        recolour(state, line);
+        return keepEditing;
+    }
+    if (line.empty())
+        exitWithBanner();
+
+    // Closes the command row: what follows starts in column 1 of the next.
+    printLine(Text{});
+    if (sameText(line, "shell")) {
+        runCommand(Text{});
+        afterCommand(state.prompt, line);
+        return relistSameSpecs;
+    }
+    if (isRelist(line)) {
+        state.specText = specsAfterKeyword(line);
+        return relistNewSpecs;
+    }
+    runCommand(line);
+    afterCommand(state.prompt, line);
+    return relistSameSpecs;
+}

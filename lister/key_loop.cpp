@@ -1,0 +1,120 @@
+// The key loop: every key read at the command line and where it goes.
+#include "lister/key_loop.h"
+
+#include "lister/dispatch.h"
+#include "lister/driver.h"
+#include "lister/history.h"
+#include "lister/listing_view.h"
+
+namespace {
+
+constexpr int16_t kLastColumn = 80;
+
+enum : uint8_t {
+    charBackspace = 8,
+    charEnter = 13,
+    charEsc = 27,
+    firstAccepted = 32, // " "
+    lastAccepted = 122, // "z"
+};
+
+void clearLine(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
+    int16_t start = static_cast<int16_t>(promptLength(prompt) + 1);
+    placeCursor(view.commandRow, start);
+    Text blanks;
+    for (int16_t i = 0; i < line.text.length(); ++i)
+        blanks.append(' ');
+    printText(blanks);
+    line.text.clear();
+    line.cursorColumn = start;
+}
+
+// Gives an outcome only when the key was Enter; keepEditing otherwise.
+DispatchOutcome routeExtended(RunState& state, uint8_t code, int16_t linePosition) {
+    CommandLine& line = state.line;
+    if (code == scanAltU || code == scanAltJ) {
+        recallLine(state.history, code == scanAltU ? recallBack : recallForward, line, state.prompt,
+                   state.view);
+        return keepEditing;
+    }
+    cancelRecall(state.history);
+    switch (code) {
+    case scanUp:
+    case scanDown:
+    case scanPgUp:
+    case scanPgDn:
+    case scanHome:
+    case scanEnd:
+        if (scrollListing(state.view, code))
+            drawListingPage(state.view, state.entryTable, state.prompt, line);
+        break;
+    case scanLeft:
+        if (linePosition > 1)
+            --line.cursorColumn;
+        break;
+    case scanRight:
+        if (linePosition <= line.text.length() && line.cursorColumn < kLastColumn)
+            ++line.cursorColumn;
+        break;
+    case scanDel:
+        if (!line.text.empty())
+            deleteAtCursor(line, state.prompt, state.view);
+        break;
+    case scanIns:
+        line.insertMode = !line.insertMode;
+        break;
+    default:
+        break;
+    }
+    return keepEditing;
+}
+
+DispatchOutcome routeCharacter(RunState& state, uint8_t code, int16_t linePosition) {
+    CommandLine& line = state.line;
+    cancelRecall(state.history);
+    if (code >= firstAccepted && code <= lastAccepted) {
+        typeCharacter(line, state.prompt, state.view, code);
+    } else if (code == charEsc) {
+        clearLine(line, state.prompt, state.view);
+    } else if (code == charEnter) {
+        line.cursorColumn = static_cast<int16_t>(promptLength(state.prompt) + 1);
+        recordLine(state.history, line.text);
+        // A copy: the dispatcher may empty the line while it still reads it.
+        Text entered = line.text;
+        return dispatchLine(state, entered);
+    } else if (code == charBackspace) {
+        if (linePosition > 1) {
+            --line.cursorColumn;
+            deleteAtCursor(line, state.prompt, state.view);
+        }
+    }
+    return keepEditing;
+}
+
+} // namespace
+
+KeyEvent awaitKey() {
+    for (;;) {
+        KeyEvent key = readKey();
+        if (key.kind == keyInputEnded)
+            exitWithBanner();
+        if (key.kind != keyNone)
+            return key;
+    }
+}
+
+DispatchOutcome runKeyLoop(RunState& state) {
+    CommandLine& line = state.line;
+    line.cursorColumn = static_cast<int16_t>(promptLength(state.prompt) + 1);
+    line.text.clear();
+    for (;;) {
+        placeCursor(state.view.commandRow, line.cursorColumn, 1);
+        int16_t linePosition = static_cast<int16_t>(line.cursorColumn - promptLength(state.prompt));
+        KeyEvent key = awaitKey();
+        DispatchOutcome outcome = key.kind == keyExtended
+                                      ? routeExtended(state, key.code, linePosition)
+                                      : routeCharacter(state, key.code, linePosition);
+        if (outcome != keepEditing)
+            return outcome;
+    }
+}
