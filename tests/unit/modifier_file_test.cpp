@@ -1,0 +1,103 @@
+#include "modifier_fixture.h"
+
+#include <sys/stat.h>
+
+namespace modifier_test {
+namespace {
+
+using FileTest = ModifierRun;
+
+const std::string kRefusal = "Not the correct version.\r\n";
+
+TEST_F(FileTest, RefusesAMissingFileOrOneOfAnotherLength) {
+    struct Case {
+        const char* name;
+        long size; // -1: no file at all
+    } cases[] = {{"missing", -1}, {"one byte short", 9029}, {"one byte long", 9031}, {"empty", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory::reset();
+        std::filesystem::remove("vesk.com");
+        std::vector<uint8_t> bytes;
+        if (c.size >= 0) {
+            bytes = noisyImage();
+            bytes.resize(static_cast<size_t>(c.size), 0x5a);
+            writeFile("vesk.com", bytes);
+        }
+        std::set<std::string> before = names();
+        memory::setRow(3, "C:\\>vesk-mod");
+        memory::setCursor(4, 1);
+        memory::pushText("999\r");
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(memory::consoleOutput(), kRefusal);
+        // At the cursor, the screen kept.
+        EXPECT_EQ(memory::clearCount(), 0);
+        EXPECT_EQ(memory::rowTrimmed(3), "C:\\>vesk-mod");
+        EXPECT_EQ(memory::rowTrimmed(4), "Not the correct version.");
+        EXPECT_EQ(names(), before);
+        if (c.size >= 0) {
+            EXPECT_EQ(readFile("vesk.com"), bytes);
+        }
+    }
+}
+
+TEST_F(FileTest, RefusesAFileItCannotWrite) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    std::vector<uint8_t> image = noisyImage();
+    writeFile("vesk.com", image);
+    std::filesystem::permissions("vesk.com", std::filesystem::perms::owner_read);
+    memory::pushText("1\rX\r\r999\r");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(memory::consoleOutput(), kRefusal);
+    EXPECT_EQ(readFile("vesk.com"), image);
+}
+
+// "vesk.com" itself first; else the one name that is it in other letter case.
+TEST_F(FileTest, FindsTheImageByNameInAnyCase) {
+    struct Case {
+        std::vector<std::string> present;
+        const char* changed; // "" when refused
+    } cases[] = {
+        {{"VESK.COM"}, "VESK.COM"},
+        {{"Vesk.Com", "OTHER.COM"}, "Vesk.Com"},
+        {{"vesk.com", "VESK.COM"}, "vesk.com"},
+        {{"VESK.COM", "vesk.Com"}, ""},
+        {{"VESK.CO", "XVESK.COM"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present.front());
+        memory::reset();
+        for (const auto& entry : std::filesystem::directory_iterator(directory_))
+            std::filesystem::remove(entry.path());
+        for (const std::string& name : c.present)
+            writeFile(name, noisyImage());
+        memory::pushText("1\r#\r\r999\r");
+        EXPECT_EQ(run(), 0);
+        for (const std::string& name : c.present) {
+            bool changed = name == c.changed;
+            EXPECT_EQ(typeTextIn(readFile(name), 1), changed ? "#COM" : ".COM") << name;
+        }
+        EXPECT_EQ(names(), std::set<std::string>(c.present.begin(), c.present.end()));
+        if (std::string(c.changed).empty()) {
+            EXPECT_EQ(memory::consoleOutput(), kRefusal);
+        }
+    }
+}
+
+TEST_F(FileTest, AFailedWriteBackIsReported) {
+    std::vector<uint8_t> image = noisyImage();
+    writeFile("VESK.COM", image);
+    memory::failWrites(true);
+    memory::pushText("1\rX\r\r999\r");
+    EXPECT_EQ(run(), 1);
+    std::string output = memory::consoleOutput();
+    const std::string message = "Cannot write VESK.COM: Input/output error\r\n";
+    ASSERT_GE(output.size(), message.size());
+    EXPECT_EQ(output.substr(output.size() - message.size()), message);
+    EXPECT_EQ(memory::rowTrimmed(19), "Cannot write VESK.COM: Input/output error");
+    EXPECT_EQ(readFile("VESK.COM"), image);
+}
+
+} // namespace
+} // namespace modifier_test
