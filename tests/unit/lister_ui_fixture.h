@@ -1,0 +1,142 @@
+// A lister state on the memory backend with a drawn page, for the tests of
+// the listing view, the command-line editor, the key loop, the history and
+// the dispatcher.
+#pragma once
+
+#include "lister/dispatch.h"
+#include "lister/history.h"
+#include "lister/key_loop.h"
+#include "lister/listing_view.h"
+#include "lister/records.h"
+#include "platform/memory/memory_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui_test {
+
+template <int16_t N> std::string str(const FixedText<N>& t) {
+    return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
+}
+
+inline Text text(const std::string& s) {
+    Text t;
+    for (char c : s)
+        t.append(static_cast<uint8_t>(c));
+    return t;
+}
+
+// The display text of entry n: "E0042   .TXT".
+inline std::string entryName(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "E%04d   .TXT", n);
+    return name;
+}
+inline int16_t entryColour(int n) {
+    return static_cast<int16_t>(n % 15 + 1);
+}
+
+struct Key {
+    KeyKind kind;
+    uint8_t code;
+};
+inline Key ch(uint8_t c) {
+    return {keyCharacter, c};
+}
+inline Key ext(uint8_t scanCode) {
+    return {keyExtended, scanCode};
+}
+inline std::vector<Key> typed(const std::string& s) {
+    std::vector<Key> keys;
+    for (char c : s)
+        keys.push_back(ch(static_cast<uint8_t>(c)));
+    return keys;
+}
+inline std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+inline std::vector<Key> repeated(Key k, int times) {
+    return std::vector<Key>(static_cast<size_t>(times), k);
+}
+inline void push(const std::vector<Key>& keys) {
+    for (const Key& k : keys) {
+        if (k.kind == keyCharacter)
+            memory::pushCharacter(k.code);
+        else if (k.kind == keyExtended)
+            memory::pushExtended(k.code);
+        else if (k.kind == keyNone)
+            memory::pushNoKey();
+        else
+            memory::pushInputEnded();
+    }
+}
+
+constexpr int kScriptRanOut = -1;
+constexpr int kLeftKeyLoop = -2;
+
+class ListerScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        memory::reset(25);
+        state_ = std::make_unique<RunState>();
+        setPrompt("C:\\WORK> ", 1);
+        state().prompt.screenAttribute = 0x1E;
+        fillEntries(1);
+    }
+
+    RunState& state() { return *state_; }
+
+    void setPrompt(const std::string& promptText, int16_t drivePosition) {
+        state().prompt.promptText = text(promptText);
+        state().prompt.drivePosition = drivePosition;
+    }
+    int16_t lineStart() { return static_cast<int16_t>(promptLength(state().prompt) + 1); }
+
+    void fillEntries(int count) {
+        EntryTable& table = state().entryTable;
+        table.entryCount = static_cast<int16_t>(count);
+        for (int n = 1; n <= count; ++n) {
+            table.entries[n - 1].displayText = textCopy<kDisplayTextLength>(text(entryName(n)));
+            table.entries[n - 1].colour = entryColour(n);
+        }
+    }
+
+    // What the driver does before the key loop: a new view and its first page.
+    void showFirstPage() {
+        startListingView(state().view, state().entryTable.entryCount);
+        drawListingPage(state().view, state().entryTable, state().prompt, state().line);
+    }
+
+    // Runs the key loop over `keys`: the outcome it returned, the exit code
+    // when the program ended, or kScriptRanOut when it wanted more keys.
+    int runKeys(const std::vector<Key>& keys) {
+        push(keys);
+        try {
+            int outcome = runKeyLoop(state());
+            outcome_ = static_cast<DispatchOutcome>(outcome);
+            return kLeftKeyLoop;
+        } catch (const memory::ProgramEnded& ended) {
+            return ended.exitCode;
+        } catch (const memory::KeysExhausted&) {
+            return kScriptRanOut;
+        }
+    }
+
+    // Row text from a 1-based column, `length` characters.
+    std::string cells(int16_t row, int16_t column, int length) {
+        return memory::rowText(row).substr(static_cast<size_t>(column - 1),
+                                           static_cast<size_t>(length));
+    }
+
+    DispatchOutcome outcome_ = keepEditing;
+
+  private:
+    std::unique_ptr<RunState> state_;
+};
+
+} // namespace ui_test
