@@ -6,9 +6,9 @@
 namespace modifier_test {
 namespace {
 
-using ChangeTest = ModifierRun;
+using ModifierChange = ModifierRun;
 
-TEST_F(ChangeTest, QuittingAtOnceRewritesTheFileWithItsOwnContent) {
+TEST_F(ModifierChange, QuittingAtOnceRewritesTheFileWithItsOwnContent) {
     std::vector<uint8_t> image = noisyImage();
     writeFile("vesk.com", image);
     utimbuf old{946684800, 946684800}; // 2000-01-01
@@ -23,7 +23,7 @@ TEST_F(ChangeTest, QuittingAtOnceRewritesTheFileWithItsOwnContent) {
 }
 
 // Only the rule's five bytes change, and only when 999 is entered.
-TEST_F(ChangeTest, ChangedRulesAreWrittenBackOnQuit) {
+TEST_F(ModifierChange, ChangedRulesAreWrittenBackOnQuit) {
     std::vector<uint8_t> image = noisyImage();
     writeFile("vesk.com", image);
     memory::pushText("7\r.CPP\r12\r");
@@ -40,7 +40,7 @@ TEST_F(ChangeTest, ChangedRulesAreWrittenBackOnQuit) {
     EXPECT_EQ(readFile("vesk.com"), expected);
 }
 
-TEST_F(ChangeTest, OnlyColoursTwoTo254AreTaken) {
+TEST_F(ModifierChange, OnlyColoursTwoTo254AreTaken) {
     struct Case {
         const char* typed;
         int colour;
@@ -61,7 +61,7 @@ TEST_F(ChangeTest, OnlyColoursTwoTo254AreTaken) {
     }
 }
 
-TEST_F(ChangeTest, EnteringAShownRuleAgainShowsTheChange) {
+TEST_F(ModifierChange, EnteringAShownRuleAgainShowsTheChange) {
     writeFile("vesk.com", noisyImage());
     memory::pushText("10\r.ARJ\r3\r");
     ASSERT_EQ(run(), kNotEnded);
@@ -71,7 +71,7 @@ TEST_F(ChangeTest, EnteringAShownRuleAgainShowsTheChange) {
 }
 
 // Leaving any way but 999 leaves the file as it was.
-TEST_F(ChangeTest, InputEndingLeavesTheFileUnchanged) {
+TEST_F(ModifierChange, InputEndingLeavesTheFileUnchanged) {
     const char* scripts[] = {"1\rX\r\r", "1\rX\r5\r999", "1\rXY"};
     for (const char* script : scripts) {
         SCOPED_TRACE(script);

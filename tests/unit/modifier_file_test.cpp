@@ -5,11 +5,11 @@
 namespace modifier_test {
 namespace {
 
-using FileTest = ModifierRun;
+using ModifierFile = ModifierRun;
 
 const std::string kRefusal = "Not the correct version.\r\n";
 
-TEST_F(FileTest, RefusesAMissingFileOrOneOfAnotherLength) {
+TEST_F(ModifierFile, RefusesAMissingFileOrOneOfAnotherLength) {
     struct Case {
         const char* name;
         long size; // -1: no file at all
@@ -41,7 +41,7 @@ TEST_F(FileTest, RefusesAMissingFileOrOneOfAnotherLength) {
     }
 }
 
-TEST_F(FileTest, RefusesAFileItCannotWrite) {
+TEST_F(ModifierFile, RefusesAFileItCannotWrite) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write any file";
     std::vector<uint8_t> image = noisyImage();
@@ -54,7 +54,7 @@ TEST_F(FileTest, RefusesAFileItCannotWrite) {
 }
 
 // "vesk.com" itself first; else the one name that is it in other letter case.
-TEST_F(FileTest, FindsTheImageByNameInAnyCase) {
+TEST_F(ModifierFile, FindsTheImageByNameInAnyCase) {
     struct Case {
         std::vector<std::string> present;
         const char* changed; // "" when refused
@@ -85,7 +85,7 @@ TEST_F(FileTest, FindsTheImageByNameInAnyCase) {
     }
 }
 
-TEST_F(FileTest, AFailedWriteBackIsReported) {
+TEST_F(ModifierFile, AFailedWriteBackIsReported) {
     std::vector<uint8_t> image = noisyImage();
     writeFile("VESK.COM", image);
     memory::failWrites(true);

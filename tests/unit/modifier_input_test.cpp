@@ -19,7 +19,7 @@ Text text(const std::string& s) {
     return t;
 }
 
-TEST(AskNumber, TakesTheFirstItemOfTheLine) {
+TEST(AskNumberTest, TakesTheFirstItemOfTheLine) {
     struct Case {
         const char* line;
         int value;
@@ -42,7 +42,7 @@ TEST(AskNumber, TakesTheFirstItemOfTheLine) {
     }
 }
 
-TEST(AskNumber, ItemsEndAtBlankCommaOrQuote) {
+TEST(AskNumberTest, ItemsEndAtBlankCommaOrQuote) {
     struct Case {
         const char* line;
         const char* item;
@@ -54,7 +54,7 @@ TEST(AskNumber, ItemsEndAtBlankCommaOrQuote) {
         EXPECT_EQ(str(firstItem(text(c.line))), c.item) << c.line;
 }
 
-TEST(AskNumber, InputEndingBeforeEnterLeavesTheProgram) {
+TEST(AskNumberTest, InputEndingBeforeEnterLeavesTheProgram) {
     memory::reset();
     memory::pushText("999");
     memory::pushInputEnded();
@@ -74,7 +74,7 @@ struct EditCase {
     int cursorColumn; // where the cursor was last placed
 };
 
-TEST(EditField, OverwritesInPlaceAndKeepsTheLength) {
+TEST(ModifierEditField, OverwritesInPlaceAndKeepsTheLength) {
     const std::string anyBytes("\t\xb0 \x01", 4);
     const EditCase cases[] = {
         {"five characters into four", ".COM", [] { memory::pushText("ABCDE\r"); }, "ABCE", 15},
@@ -139,7 +139,7 @@ TEST(EditField, OverwritesInPlaceAndKeepsTheLength) {
     }
 }
 
-TEST(EditField, AnEmptyTextReadsNoKey) {
+TEST(ModifierEditField, AnEmptyTextReadsNoKey) {
     memory::reset();
     memory::setCursor(19, 12);
     memory::pushText("A\r");
@@ -150,7 +150,7 @@ TEST(EditField, AnEmptyTextReadsNoKey) {
     EXPECT_EQ(memory::cellCharacter(19, 12), ' ');
 }
 
-TEST(EditField, InputEndingLeavesTheProgram) {
+TEST(ModifierEditField, InputEndingLeavesTheProgram) {
     memory::reset();
     memory::pushText("A");
     memory::pushInputEnded();

@@ -5,7 +5,7 @@
 namespace modifier_test {
 namespace {
 
-using ScreenTest = ModifierRun;
+using ModifierScreen = ModifierRun;
 
 void expectCells(int row, int column, const std::string& text, int attribute) {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -18,7 +18,7 @@ void expectCells(int row, int column, const std::string& text, int attribute) {
     }
 }
 
-TEST_F(ScreenTest, HelpLinesAndTheTenRuleRows) {
+TEST_F(ModifierScreen, HelpLinesAndTheTenRuleRows) {
     std::vector<uint8_t> image = noisyImage();
     image[colourPosition(3) - 1] = 0; // black on black
     image[colourPosition(10) - 1] = 255;
@@ -60,7 +60,7 @@ TEST_F(ScreenTest, HelpLinesAndTheTenRuleRows) {
 }
 
 // Anything but 1 to 10 and 999 shows the table again and changes nothing.
-TEST_F(ScreenTest, OtherNumbersShowTheTableAgain) {
+TEST_F(ModifierScreen, OtherNumbersShowTheTableAgain) {
     std::vector<uint8_t> image = noisyImage();
     writeFile("vesk.com", image);
     const char* lines[] = {"0\r", "11\r", "\r", "998\r", "-1\r", "x\r", "1000\r"};
@@ -75,7 +75,7 @@ TEST_F(ScreenTest, OtherNumbersShowTheTableAgain) {
 
 // The field is drawn after "File type: " on the row below the number prompt,
 // and the colour prompt follows on the next row.
-TEST_F(ScreenTest, ChangingARuleAsksForTheTypeThenTheColour) {
+TEST_F(ModifierScreen, ChangingARuleAsksForTheTypeThenTheColour) {
     writeFile("vesk.com", noisyImage());
     memory::pushText("4\rX\r");
     ASSERT_EQ(run(), kNotEnded); // waits at the colour prompt
