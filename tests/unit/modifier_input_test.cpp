@@ -19,7 +19,7 @@ Text text(const std::string& s) {
     return t;
 }
 
-TEST(AskNumberTest, TakesTheFirstItemOfTheLine) {
+TEST(ModifierAskNumber, TakesTheFirstItemOfTheLine) {
     struct Case {
         const char* line;
         int value;
@@ -42,7 +42,7 @@ TEST(AskNumberTest, TakesTheFirstItemOfTheLine) {
     }
 }
 
-TEST(AskNumberTest, ItemsEndAtBlankCommaOrQuote) {
+TEST(ModifierAskNumber, ItemsEndAtBlankCommaOrQuote) {
     struct Case {
         const char* line;
         const char* item;
@@ -54,7 +54,7 @@ TEST(AskNumberTest, ItemsEndAtBlankCommaOrQuote) {
         EXPECT_EQ(str(firstItem(text(c.line))), c.item) << c.line;
 }
 
-TEST(AskNumberTest, InputEndingBeforeEnterLeavesTheProgram) {
+TEST(ModifierAskNumber, InputEndingBeforeEnterLeavesTheProgram) {
     memory::reset();
     memory::pushText("999");
     memory::pushInputEnded();
