@@ -1,0 +1,317 @@
+// The working directory follows the command: a known shell gets an EXIT trap
+// that writes `pwd -P` into a temporary file, read back after the shell ended.
+// A file rather than a pipe, since a job left in the background would hold a
+// pipe open.
+#include "platform/posix/command_runner.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace posix {
+
+namespace {
+
+enum class ShellKind { unknown, bourne, plainSh, bash };
+
+std::string baseName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// bash gets --rcfile when interactive; the plain sh family reads ENV; the
+// other Bourne shells follow only with -c.
+ShellKind shellKind(const std::string& interpreter) {
+    std::string name = baseName(interpreter);
+    if (name == "bash")
+        return ShellKind::bash;
+    if (name == "sh" || name == "dash" || name == "ash")
+        return ShellKind::plainSh;
+    for (const char* known : {"zsh", "ksh", "ksh93", "mksh", "yash", "posh"})
+        if (name == known)
+            return ShellKind::bourne;
+    return ShellKind::unknown;
+}
+
+// One word for the shell, whatever it holds.
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+class TempFile {
+  public:
+    explicit TempFile(const char* stem) {
+        const char* dir = std::getenv("TMPDIR");
+        std::string pattern = (dir != nullptr && *dir != '\0' ? dir : "/tmp");
+        pattern += std::string("/") + stem + "-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd_ = mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ >= 0)
+            path_ = name.data();
+    }
+    ~TempFile() {
+        if (fd_ >= 0) {
+            close(fd_);
+            unlink(path_.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool made() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+    bool write(const std::string& text) const {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // Whatever the file holds now, from its start.
+    std::string contents() const {
+        std::string text;
+        char buffer[4096];
+        off_t at = 0;
+        for (;;) {
+            ssize_t n = pread(fd_, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return text;
+            text.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+std::string reportTrap(const TempFile& report) {
+    return "trap " + quoted("command pwd -P >|" + quoted(report.path())) + " EXIT";
+}
+
+// Everything the child needs, made before the fork.
+struct Launch {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment; // empty: the inherited one
+};
+
+// The shell's start-up file still runs, then the trap is set.
+std::string bashStartup(const TempFile& report) {
+    return "if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n" + reportTrap(report) + "\n";
+}
+
+// The start-up file the user's ENV names (after parameter expansion, as the
+// shell does it) still runs, and ENV is the user's again for what starts later.
+std::string shStartup(const TempFile& report) {
+    const char* userEnv = std::getenv("ENV");
+    std::string text = userEnv != nullptr ? "ENV=" + quoted(userEnv) + "\n" : "unset ENV\n";
+    text += "if [ -n \"${ENV-}\" ]; then\n"
+            "  eval \"__vesk_rc=\\\"$ENV\\\"\"\n"
+            "  if [ -r \"$__vesk_rc\" ]; then . \"$__vesk_rc\"; fi\n"
+            "  unset __vesk_rc\n"
+            "fi\n";
+    return text + reportTrap(report) + "\n";
+}
+
+std::vector<std::string> environmentWith(const std::string& name, const std::string& value) {
+    std::vector<std::string> env;
+    std::string prefix = name + "=";
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+            env.emplace_back(*e);
+    env.push_back(prefix + value);
+    return env;
+}
+
+// Without a report file the command still runs; the directory then stays.
+Launch launchFor(const std::string& interpreter, const std::string& line, const TempFile& report,
+                 const TempFile& startup) {
+    ShellKind kind = shellKind(interpreter);
+    if (!line.empty()) {
+        if (kind == ShellKind::unknown || !report.made())
+            return Launch{{interpreter, "-c", line}, {}};
+        // The line is a parameter of its own: its quotes and semicolons stay
+        // its own, and the trap is set before it runs. `shift` inside the eval
+        // leaves it no positional parameters, as with a plain -c.
+        std::string script = reportTrap(report) + "; eval \"shift; $1\"";
+        return Launch{{interpreter, "-c", script, interpreter, line}, {}};
+    }
+    if (report.made() && startup.made()) {
+        if (kind == ShellKind::bash && startup.write(bashStartup(report)))
+            return Launch{{interpreter, "--rcfile", startup.path(), "-i"}, {}};
+        if (kind == ShellKind::plainSh && startup.write(shStartup(report)))
+            return Launch{{interpreter, "-i"}, environmentWith("ENV", startup.path())};
+    }
+    return Launch{{interpreter}, {}};
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> p;
+    for (std::string& t : texts)
+        p.push_back(&t[0]);
+    p.push_back(nullptr);
+    return p;
+}
+
+// The signals vesk ignores while it waits, as system(3) does, and SIGTTOU
+// so that it can take the terminal back from the child's process group.
+class IgnoredWhileWaiting {
+  public:
+    IgnoredWhileWaiting() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        for (std::size_t i = 0; i < kCount; ++i)
+            sigaction(kSignals[i], &ignore, &saved_[i]);
+    }
+    ~IgnoredWhileWaiting() {
+        for (std::size_t i = 0; i < kCount; ++i)
+            sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+
+  private:
+    static constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTOU};
+    static constexpr std::size_t kCount = sizeof kSignals / sizeof kSignals[0];
+    struct sigaction saved_[kCount];
+};
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void becomeInterpreter(char** argv, char** envp, bool takeTerminal, int failurePipe) {
+    if (takeTerminal) {
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+    }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int s = 1; s < NSIG; ++s)
+        if (s != SIGKILL && s != SIGSTOP)
+            sigaction(s, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (envp != nullptr)
+        execvpe(argv[0], argv, envp);
+    else
+        execvp(argv[0], argv);
+    int error = errno;
+    ssize_t ignored = write(failurePipe, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
+// Waits for the child; a stop (Ctrl-Z reaches its process group) is undone
+// at once, since nothing here could ever continue it later.
+void waitFor(pid_t child, bool ownGroup) {
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(child, &status, WUNTRACED);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return;
+        if (WIFSTOPPED(status)) {
+            kill(ownGroup ? -child : child, SIGCONT);
+            continue;
+        }
+        return;
+    }
+}
+
+void followDirectory(const TempFile& report) {
+    std::string directory = report.contents();
+    if (!directory.empty() && directory.back() == '\n')
+        directory.pop_back();
+    if (directory.empty() || directory[0] != '/')
+        return;
+    if (chdir(directory.c_str()) == 0)
+        setenv("PWD", directory.c_str(), 1);
+}
+
+} // namespace
+
+std::string commandInterpreter() {
+    for (const char* name : {"COMSPEC", "SHELL"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return "/bin/sh";
+}
+
+InterpreterRun runInterpreter(const std::string& interpreter, const std::string& line) {
+    InterpreterRun run;
+    TempFile report("vesk-cwd");
+    TempFile startup("vesk-rc");
+    Launch launch = launchFor(interpreter, line, report, startup);
+    std::vector<char*> argv = pointersTo(launch.arguments);
+    std::vector<char*> envp = pointersTo(launch.environment);
+
+    IgnoredWhileWaiting ignored;
+    bool takeTerminal = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+    int failurePipe[2];
+    if (pipe2(failurePipe, O_CLOEXEC) != 0) {
+        run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
+        return run;
+    }
+    pid_t child = fork();
+    if (child == 0)
+        becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
+                          takeTerminal, failurePipe[1]);
+    close(failurePipe[1]);
+    if (child < 0) {
+        run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
+        close(failurePipe[0]);
+        return run;
+    }
+    if (takeTerminal) {
+        setpgid(child, child);
+        tcsetpgrp(STDIN_FILENO, child);
+    }
+    // Nothing arrives when the exec worked: the pipe closed with it.
+    int execError = 0;
+    ssize_t n;
+    do
+        n = read(failurePipe[0], &execError, sizeof execError);
+    while (n < 0 && errno == EINTR);
+    close(failurePipe[0]);
+
+    waitFor(child, takeTerminal);
+    if (takeTerminal)
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+    if (n == static_cast<ssize_t>(sizeof execError)) {
+        run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(execError);
+        return run;
+    }
+    run.started = true;
+    if (report.made())
+        followDirectory(report);
+    return run;
+}
+
+} // namespace posix

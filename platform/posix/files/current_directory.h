@@ -1,0 +1,15 @@
+// The working directory in the form a DOS prompt shows it.
+#pragma once
+
+#include "common/text.h"
+
+#include <string>
+
+namespace host {
+
+// "C:\" and the path with '\' for '/', in PC characters, at most 40 long: a
+// longer one keeps "C:\...\" and as many of its last directories as fit
+// whole; a last directory too long on its own is cut at its end.
+Text dosFormOfDirectory(const std::string& posixPath);
+
+} // namespace host

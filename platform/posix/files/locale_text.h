@@ -1,0 +1,29 @@
+// Texts between the locale's encoding (file names, arguments, paths) and PC
+// characters. The locale is the one the environment names (LC_ALL,
+// LC_CTYPE, LANG), whatever the program itself has set.
+#pragma once
+
+#include <clocale>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+class LocaleText {
+  public:
+    LocaleText();
+    ~LocaleText();
+    LocaleText(const LocaleText&) = delete;
+    LocaleText& operator=(const LocaleText&) = delete;
+
+    // A character with no PC form, or a byte sequence the locale does not
+    // read, becomes '?'.
+    std::string toPc(std::string_view text) const;
+    // A PC character the locale cannot hold becomes '?'.
+    std::string fromPc(std::string_view pc) const;
+
+  private:
+    locale_t locale_;
+};
+
+} // namespace host
