@@ -42,8 +42,11 @@ Text textFrom(const std::string& s) {
 
 void startPlatform(int, char**) {}
 
+// The tail as set models the raw text after the program's name.
 Text commandTail() {
-    return textFrom(state().tail);
+    const std::string& tail = state().tail;
+    std::size_t first = tail.find_first_not_of(" \t");
+    return textFrom(first == std::string::npos ? std::string() : tail.substr(first));
 }
 Text findFirst(const Text& pattern) {
     return host::findFirst(pattern);

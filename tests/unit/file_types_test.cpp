@@ -1,0 +1,101 @@
+#include "lister/file_types.h"
+#include "lister/scan.h"
+#include "platform/memory/memory_backend.h"
+#include "tests/unit/lister_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using lister_test::text;
+
+FileTypeTable defaults() {
+    FileTypeTable table;
+    setDefaultRules(table);
+    return table;
+}
+
+void setRule(FileTypeTable& table, int k, const char* typeText, int16_t colour) {
+    std::memcpy(table.rules[k - 1].typeText, typeText, 4);
+    table.rules[k - 1].colour = colour;
+}
+
+int16_t colourOfName(const FileTypeTable& table, const char* name) {
+    return colourFor(table, formatDisplayText(text(name)));
+}
+
+TEST(ColourFor, TheFirstRuleThatOccursAnywhereDecides) {
+    FileTypeTable table = defaults();
+    const struct {
+        const char* name;
+        int16_t colour;
+    } cases[] = {
+        {"COMMAND.COM", 13}, {"SETUP.EXE", 13}, {"GO.BAT", 13},     {"DEMO.BAS", 9},
+        {"UNIT.PAS", 9},     {"NOTES.DOC", 10}, {"README.TXT", 10}, // rule 7 before rule 8
+        {"README.COM", 13},                                         // rule 1 before rule 8
+        {"XREAD.ZIP", 10},                                          // rule 8 before rule 10
+        {"README", 10},      {"DATA.LZH", 14},  {"ALL.ZIP", 14},    {"PROG.CO", 7},
+        {"LETTER.DO", 7},    {"notes.doc", 7}, // case matters
+        {"CONFIG.SYS", 7},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(colourOfName(table, c.name), c.colour) << c.name;
+}
+
+TEST(ColourFor, RulesAreAnyFourBytes) {
+    FileTypeTable table = defaults();
+    setRule(table, 1, ".com", 12);  // lower case matches nothing the search gives
+    setRule(table, 2, "    ", 255); // four blanks in a row
+    EXPECT_EQ(colourOfName(table, "COMMAND.COM"), 7);
+    EXPECT_EQ(colourOfName(table, "AB.TXT"), 255); // short name part: blanks
+    EXPECT_EQ(colourOfName(table, "README"), 255);
+    EXPECT_EQ(colourOfName(table, "AUTOEXEC.BAT"), 13);
+    EXPECT_EQ(colourOfName(table, "LONGNAME.EXE"), 7);
+}
+
+TEST(LoadFileTypes, TakesTheRulesOfTheOwnImage) {
+    memory::reset();
+    std::vector<uint8_t> image(kImageSize);
+    buildDefaultImage(image.data());
+    FileTypeTable patched = defaults();
+    setRule(patched, 3, ".CPP", 255);
+    setRule(patched, 10, "\x01\x02\x03\x04", 0);
+    writeRules(patched, image.data());
+    memory::setOwnImage(image);
+
+    FileTypeTable table;
+    loadFileTypes(table);
+    for (int k = 0; k < kRuleCount; ++k) {
+        EXPECT_EQ(std::memcmp(table.rules[k].typeText, patched.rules[k].typeText, 4), 0) << k;
+        EXPECT_EQ(table.rules[k].colour, patched.rules[k].colour) << k;
+    }
+    EXPECT_EQ(colourOfName(table, "MAIN.CPP"), 255);
+}
+
+TEST(LoadFileTypes, AMissingOrWrongSizedImageGivesTheDefaults) {
+    std::vector<uint8_t> patchedImage(kImageSize);
+    buildDefaultImage(patchedImage.data());
+    patchedImage[colourPosition(1) - 1] = 1;
+    std::vector<uint8_t> shortImage(patchedImage.begin(), patchedImage.end() - 1);
+    std::vector<uint8_t> longImage(patchedImage);
+    longImage.push_back(0);
+
+    FileTypeTable expected = defaults();
+    for (const auto& image : {std::vector<uint8_t>{}, shortImage, longImage}) {
+        memory::reset();
+        memory::setOwnImage(image);
+        FileTypeTable table;
+        setRule(table, 1, "XXXX", 3); // whatever was there is replaced
+        loadFileTypes(table);
+        for (int k = 0; k < kRuleCount; ++k) {
+            EXPECT_EQ(std::memcmp(table.rules[k].typeText, expected.rules[k].typeText, 4), 0)
+                << image.size() << " " << k;
+            EXPECT_EQ(table.rules[k].colour, expected.rules[k].colour) << image.size() << " " << k;
+        }
+    }
+}
+
+} // namespace

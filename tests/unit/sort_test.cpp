@@ -1,0 +1,115 @@
+#include "lister/sort.h"
+#include "tests/unit/lister_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using lister_test::str;
+
+void fill(EntryTable& table, const std::vector<std::string>& texts) {
+    table.entryCount = static_cast<int16_t>(texts.size());
+    for (size_t k = 0; k < texts.size(); ++k) {
+        table.entries[k].displayText.clear();
+        for (char c : texts[k])
+            table.entries[k].displayText.append(static_cast<uint8_t>(c));
+        table.entries[k].colour = static_cast<int16_t>(k + 1); // tells the entries apart
+    }
+}
+
+std::vector<std::string> textsOf(const EntryTable& table) {
+    std::vector<std::string> texts;
+    for (int16_t k = 0; k < table.entryCount; ++k)
+        texts.push_back(str(table.entries[k].displayText));
+    return texts;
+}
+
+TEST(SortEntries, ByteOrderOfTheTwelveCharacters) {
+    using Texts = std::vector<std::string>;
+    const std::pair<Texts, Texts> cases[] = {
+        {{"README  .TXT", "README      "}, {"README      ", "README  .TXT"}},
+        {{"ABC     .TXT", "AB      .TXT"}, {"AB      .TXT", "ABC     .TXT"}},
+        {{"B       .COM", "9       .COM", "A       .COM"},
+         {"9       .COM", "A       .COM", "B       .COM"}},
+        // The marks of specs 7 and 4 come before the unmarked name, the
+        // others after it.
+        {{"EDIT    _EXE", "EDIT    ;EXE", "EDIT    .EXE", "EDIT    =EXE", "EDIT    +EXE",
+          "EDIT    :EXE", "EDIT    -EXE", "EDIT     EXE"},
+         {"EDIT     EXE", "EDIT    +EXE", "EDIT    -EXE", "EDIT    .EXE", "EDIT    :EXE",
+          "EDIT    ;EXE", "EDIT    =EXE", "EDIT    _EXE"}},
+        {{"\xE1       .TXT", "Z       .TXT"}, {"Z       .TXT", "\xE1       .TXT"}}, // unsigned
+    };
+    for (const auto& [input, sorted] : cases) {
+        EntryTable table;
+        fill(table, input);
+        sortEntries(table);
+        EXPECT_EQ(textsOf(table), sorted) << input[0];
+    }
+}
+
+TEST(SortEntries, ColoursTravelWithTheirTexts) {
+    EntryTable table;
+    fill(table, {"ZZ          ", "AA          "}); // the final exchange of a pair
+    sortEntries(table);
+    EXPECT_EQ(str(table.entries[0].displayText), "AA          ");
+    EXPECT_EQ(table.entries[0].colour, 2);
+    EXPECT_EQ(table.entries[1].colour, 1);
+
+    std::vector<std::string> texts;
+    std::mt19937 random(11);
+    for (int k = 0; k < 500; ++k) { // with repeats
+        char text[13];
+        std::snprintf(text, sizeof text, "F%03u    .TXT", static_cast<unsigned>(random() % 300));
+        texts.push_back(text);
+    }
+    fill(table, texts);
+    sortEntries(table);
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(textsOf(table), expected);
+    for (int16_t k = 0; k < table.entryCount; ++k)
+        EXPECT_EQ(texts[static_cast<size_t>(table.entries[k].colour - 1)],
+                  str(table.entries[k].displayText));
+}
+
+TEST(SortEntries, TwelveHundredEntriesKeepTheStackShallow) {
+    std::vector<std::string> ascending;
+    for (int k = 0; k < 1200; ++k) {
+        char text[13];
+        std::snprintf(text, sizeof text, "F%04d   .TXT", k);
+        ascending.push_back(text);
+    }
+    std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+    std::vector<std::string> equal(1200, "SAME    .TXT");
+    std::vector<std::string> shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+
+    // An ordered table splits off one entry at a time: two ranges at most.
+    const struct {
+        const char* name;
+        const std::vector<std::string>* texts;
+        int16_t deepest;
+    } cases[] = {
+        {"in order", &ascending, 2},
+        {"reverse order", &descending, 2},
+        {"all equal", &equal, 10},
+        {"shuffled", &shuffled, 10},
+    };
+    for (const auto& [name, texts, deepest] : cases) {
+        EntryTable table;
+        fill(table, *texts);
+        int16_t depth = sortEntries(table);
+        EXPECT_LE(depth, deepest) << name;
+        EXPECT_EQ(table.entryCount, 1200) << name;
+        EXPECT_EQ(textsOf(table), name == std::string("all equal") ? equal : ascending) << name;
+    }
+}
+
+} // namespace
