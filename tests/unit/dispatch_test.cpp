@@ -1,0 +1,233 @@
+// What an entered line does, given straight to the dispatcher.
+#include "lister_ui_fixture.h"
+
+namespace ui_test {
+namespace {
+
+const char* const kPause = "Press Enter to continue.";
+
+class Dispatch : public ListerScreen {
+  protected:
+    // A line as the key loop hands it over: still in the command line.
+    int dispatch(const std::string& line) {
+        state().line.text = text(line);
+        try {
+            outcome_ = dispatchLine(state(), text(line));
+            return kLeftKeyLoop;
+        } catch (const memory::ProgramEnded& ended) {
+            return ended.exitCode;
+        }
+    }
+};
+
+// ---- The recolour command
+
+const char* const kNames[] = {"COMMAND .COM", "NOTES   .TXT", "README  .TXT", "TXTFILE .DOC",
+                              "SETUP   .EXE"};
+
+struct Recolour {
+    std::string line;
+    std::vector<int> colours; // empty: refused, nothing changes
+};
+
+void PrintTo(const Recolour& r, std::ostream* out) {
+    *out << '"' << r.line << '"';
+}
+
+class RecolourCommand : public Dispatch, public ::testing::WithParamInterface<Recolour> {
+  protected:
+    void SetUp() override {
+        Dispatch::SetUp();
+        EntryTable& table = state().entryTable;
+        table.entryCount = 5;
+        for (int i = 0; i < 5; ++i) {
+            table.entries[i].displayText = textCopy<kDisplayTextLength>(text(kNames[i]));
+            table.entries[i].colour = 7;
+        }
+        showFirstPage();
+    }
+};
+
+TEST_P(RecolourCommand, ColoursTheEntriesHoldingThePattern) {
+    const Recolour& r = GetParam();
+    ASSERT_EQ(dispatch(r.line), kLeftKeyLoop);
+    EXPECT_EQ(outcome_, keepEditing);
+    EXPECT_EQ(state().view.topRow, 1);
+    std::vector<int> colours;
+    for (int i = 0; i < 5; ++i)
+        colours.push_back(state().entryTable.entries[i].colour);
+    if (r.colours.empty()) {
+        EXPECT_EQ(colours, std::vector<int>(5, 7));
+        EXPECT_EQ(str(state().line.text), r.line);
+        EXPECT_EQ(memory::clearCount(), 1);
+        EXPECT_EQ(memory::consoleOutput(), "C:\\WORK> "); // nothing printed since the page
+        return;
+    }
+    EXPECT_EQ(colours, r.colours);
+    // The line is emptied and the page redrawn in the new colours.
+    EXPECT_EQ(str(state().line.text), "");
+    EXPECT_EQ(memory::clearCount(), 2);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(memory::cellAttribute(1, static_cast<int16_t>(13 * i + 1)), r.colours[i]);
+    EXPECT_EQ(memory::rowTrimmed(3), "C:\\WORK>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RecolourCommand,
+    ::testing::Values(
+        Recolour{">014 .TXT", {7, 14, 14, 7, 7}},
+        // The blank ends the digits; the point is the skipped fifth character.
+        Recolour{">14 .TXT", {7, 14, 14, 14, 7}}, Recolour{">014", {14, 14, 14, 14, 14}},
+        Recolour{">014 ", {14, 14, 14, 14, 14}}, Recolour{"> 14 .TXT", {7, 14, 14, 7, 7}},
+        Recolour{">&HE .TXT", {7, 14, 14, 7, 7}}, Recolour{">014 .txt", {7, 14, 14, 7, 7}},
+        Recolour{">255 SETUP", {7, 7, 7, 7, 255}}, Recolour{">1   COM", {1, 7, 7, 7, 7}},
+        Recolour{">014 XYZ", {7, 7, 7, 7, 7}},
+        // Refused values.
+        Recolour{">000 .TXT", {}}, Recolour{">256 .TXT", {}}, Recolour{">-12 .TXT", {}},
+        Recolour{">abc .TXT", {}}, Recolour{">", {}}, Recolour{">0", {}}));
+
+TEST_F(Dispatch, ARecolourOfTheLoneNoFilesEntry) {
+    EntryTable& table = state().entryTable;
+    table.entries[0].displayText = textCopy<kDisplayTextLength>(text("No Files."));
+    table.entries[0].colour = 0x1E;
+    showFirstPage();
+    dispatch(">014");
+    EXPECT_EQ(table.entries[0].colour, 14);
+    EXPECT_EQ(memory::cellAttribute(1, 1), 14);
+}
+
+TEST_F(Dispatch, ARecolourRedrawsThePageThatWasShowing) {
+    fillEntries(1200);
+    showFirstPage();
+    scrollListing(state().view, scanPgDn);
+    drawListingPage(state().view, state().entryTable, state().prompt, state().line);
+    dispatch(">014 E0030");
+    EXPECT_EQ(state().view.topRow, 24);
+    EXPECT_EQ(cells(7, 1, 12), entryName(30));
+    EXPECT_EQ(memory::cellAttribute(7, 1), 14);
+    EXPECT_EQ(memory::cellCharacter(1, 79), 24);
+    EXPECT_EQ(state().entryTable.entries[1029].colour, entryColour(1030));
+}
+
+// ---- Commands and the step after them
+
+struct Command {
+    int16_t drivePosition;
+    std::string line;
+    std::string commandRun; // "-": none
+    bool rebuilt;           // else the pause
+};
+
+void PrintTo(const Command& c, std::ostream* out) {
+    *out << '"' << c.line << "\" drive at " << c.drivePosition;
+}
+
+class AfterCommand : public Dispatch, public ::testing::WithParamInterface<Command> {};
+
+TEST_P(AfterCommand, RebuildsThePromptOrPauses) {
+    const Command& c = GetParam();
+    state().prompt.drivePosition = c.drivePosition;
+    memory::setCurrentDirectory("C:\\WORK\\SUB");
+    showFirstPage();
+    std::string drawn = memory::consoleOutput();
+    std::string printedBeforeCommand = "?";
+    memory::onRunCommand([&](const std::string&) {
+        printedBeforeCommand = memory::consoleOutput().substr(drawn.size());
+    });
+    push({ch('k'), ch('z')});
+
+    ASSERT_EQ(dispatch(c.line), kLeftKeyLoop);
+    EXPECT_EQ(outcome_, relistSameSpecs);
+    EXPECT_EQ(memory::commandsRun(), std::vector<std::string>{c.commandRun});
+    EXPECT_EQ(printedBeforeCommand, "\r\n");
+    std::string after = memory::consoleOutput().substr(drawn.size());
+    if (c.rebuilt) {
+        EXPECT_EQ(after, "\r\n");
+        EXPECT_EQ(str(state().prompt.promptText), "C:\\WORK\\SUB> ");
+        EXPECT_EQ(memory::pendingKeys(), 2u);
+    } else {
+        EXPECT_EQ(after, std::string("\r\n") + kPause);
+        EXPECT_EQ(str(state().prompt.promptText), "C:\\WORK> ");
+        EXPECT_EQ(memory::pendingKeys(), 1u); // one key, whichever, ends the pause
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AfterCommand,
+    ::testing::Values(Command{1, "shell", "", false}, Command{1, "SHELL", "SHELL", false},
+                      Command{1, "shell ", "shell ", false}, Command{1, "dir", "dir", false},
+                      Command{1, "   ", "   ", false}, Command{1, "cd sub", "cd sub", true},
+                      Command{1, "cd", "cd", true}, Command{1, "cd..", "cd..", true},
+                      Command{1, "CD sub", "CD sub", false}, Command{1, "D:", "D:", true},
+                      Command{1, "a:", "a:", true}, Command{1, "D: ", "D: ", false},
+                      Command{1, "D:\\", "D:\\", false}, Command{0, "cd sub", "cd sub", false},
+                      Command{0, "D:", "D:", false}, Command{0, "shell", "", false}));
+
+TEST_F(Dispatch, APauseWaitsThroughEmptyPollsForAnyKey) {
+    for (Key last : {ch(13), ch(' '), ext(scanDown), ext(59)}) {
+        memory::reset(25);
+        push({{keyNone, 0}, {keyNone, 0}, last, ch('n')});
+        ASSERT_EQ(dispatch("dir"), kLeftKeyLoop);
+        EXPECT_EQ(memory::pendingKeys(), 1u);
+    }
+}
+
+TEST_F(Dispatch, AKeyboardGoneDuringThePauseEndsTheProgram) {
+    push({{keyInputEnded, 0}});
+    EXPECT_EQ(dispatch("dir"), 0);
+    EXPECT_EQ(memory::commandsRun(), std::vector<std::string>{"dir"});
+}
+
+TEST_F(Dispatch, AnEmptyLineEndsTheProgramWithOneLineEndBeforeTheBanner) {
+    showFirstPage();
+    std::string drawn = memory::consoleOutput();
+    EXPECT_EQ(dispatch(""), 0);
+    EXPECT_EQ(memory::consoleOutput().substr(drawn.size(), 7), "\r\n     ");
+    EXPECT_TRUE(memory::commandsRun().empty());
+}
+
+// ---- The re-list command
+
+struct Relist {
+    std::string line;
+    std::string specText;
+};
+
+void PrintTo(const Relist& r, std::ostream* out) {
+    *out << '"' << r.line << '"';
+}
+
+class RelistCommand : public Dispatch, public ::testing::WithParamInterface<Relist> {};
+
+TEST_P(RelistCommand, TakesTheSpecsAfterTheKeyword) {
+    const Relist& r = GetParam();
+    state().specText = text("OLD");
+    push({ch('k')});
+    ASSERT_EQ(dispatch(r.line), kLeftKeyLoop);
+    EXPECT_EQ(outcome_, relistNewSpecs);
+    EXPECT_EQ(str(state().specText), r.specText);
+    EXPECT_TRUE(memory::commandsRun().empty());
+    EXPECT_EQ(memory::consoleOutput(), "\r\n"); // no pause
+    EXPECT_EQ(memory::pendingKeys(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RelistCommand,
+                         ::testing::Values(Relist{"VESK", "*.*"}, Relist{"vesk", "*.*"},
+                                           Relist{"VeSk", "*.*"},
+                                           Relist{"VESK *.TXT B:*.EXE", "*.TXT B:*.EXE"},
+                                           Relist{"VESK    *.TXT", "*.TXT"},
+                                           Relist{"VESK*.TXT", ".TXT"}, Relist{"VESKx", ""},
+                                           Relist{"vesk *.c ", "*.c "}, Relist{"VESK ", ""}));
+
+TEST_F(Dispatch, LinesThatOnlyLookLikeTheKeywordAreCommands) {
+    for (const char* line : {"VES", " VESK", "VEST *.*"}) {
+        memory::reset(25);
+        push({ch('k')});
+        ASSERT_EQ(dispatch(line), kLeftKeyLoop);
+        EXPECT_EQ(outcome_, relistSameSpecs);
+        EXPECT_EQ(memory::commandsRun(), std::vector<std::string>{line});
+    }
+}
+
+} // namespace
+} // namespace ui_test
