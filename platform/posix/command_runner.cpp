@@ -157,8 +157,10 @@ Launch launchFor(const std::string& interpreter, const std::string& line, const 
             return Launch{{interpreter, "-c", line}, {}};
         // The line is a parameter of its own: its quotes and semicolons stay
         // its own, and the trap is set before it runs. `shift` inside the eval
-        // leaves it no positional parameters, as with a plain -c.
-        std::string script = reportTrap(report) + "; eval \"shift; $1\"";
+        // leaves it no positional parameters, as with a plain -c. Ctrl-C and
+        // Ctrl-\ end the shell through exit, so that the EXIT trap still runs.
+        std::string script =
+            reportTrap(report) + "; trap 'exit 130' INT; trap 'exit 131' QUIT; eval \"shift; $1\"";
         return Launch{{interpreter, "-c", script, interpreter, line}, {}};
     }
     if (report.made() && startup.made()) {

@@ -56,6 +56,8 @@ TEST_P(Commands, TheDirectoryFollowsTheCommand) {
         {"cd sub; exit 3", sub},
         {"cd sub && false", sub},
         {"cd sub; no-such-command-here 2>/dev/null", sub},
+        {"cd sub; kill -INT $$; cd ..", sub}, // as Ctrl-C would
+        {"cd sub; kill -QUIT $$; cd ..", sub},
         {"cd 's'\\''q \"x\"'", tree.at("s'q \"x\"")},
         {"cd sub; cd ..", tree.root()},
         {"cd /nonexistent-dir 2>/dev/null", tree.root()},
