@@ -1,0 +1,265 @@
+#include "platform/posix/key_decoder.h"
+
+#include "platform/posix/cp437.h"
+
+#include <cstring>
+#include <string>
+
+namespace posix {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+constexpr KeyEvent character(uint8_t code) {
+    return KeyEvent{keyCharacter, code};
+}
+constexpr KeyEvent extended(uint8_t scan) {
+    return KeyEvent{keyExtended, scan};
+}
+
+constexpr uint8_t scanF1 = 59, scanF11 = 133, scanF12 = 134, scanShiftTab = 15, scanCtrl2 = 3;
+
+struct Sequence {
+    const char* bytes;
+    KeyEvent key;
+};
+
+// Every escape sequence a key sends, in the form left after modifier
+// parameters are taken off: `CSI 1;5A` is looked up as `CSI A`, `CSI 5;2~`
+// as `CSI 5~`, rxvt's `CSI 5^` and `CSI 5$` as `CSI 5~`.
+const Sequence kSequences[] = {
+    // Arrows: normal and application cursor mode, rxvt shifted and
+    // control forms.
+    {"\x1b[A", extended(scanUp)},
+    {"\x1b[B", extended(scanDown)},
+    {"\x1b[C", extended(scanRight)},
+    {"\x1b[D", extended(scanLeft)},
+    {"\x1bOA", extended(scanUp)},
+    {"\x1bOB", extended(scanDown)},
+    {"\x1bOC", extended(scanRight)},
+    {"\x1bOD", extended(scanLeft)},
+    {"\x1b[a", extended(scanUp)},
+    {"\x1b[b", extended(scanDown)},
+    {"\x1b[c", extended(scanRight)},
+    {"\x1b[d", extended(scanLeft)},
+    {"\x1bOa", extended(scanUp)},
+    {"\x1bOb", extended(scanDown)},
+    {"\x1bOc", extended(scanRight)},
+    {"\x1bOd", extended(scanLeft)},
+    // Home and End: xterm, VT220 / tmux / Linux console, rxvt.
+    {"\x1b[H", extended(scanHome)},
+    {"\x1bOH", extended(scanHome)},
+    {"\x1b[1~", extended(scanHome)},
+    {"\x1b[7~", extended(scanHome)},
+    {"\x1b[F", extended(scanEnd)},
+    {"\x1bOF", extended(scanEnd)},
+    {"\x1b[4~", extended(scanEnd)},
+    {"\x1b[8~", extended(scanEnd)},
+    {"\x1b[2~", extended(scanIns)},
+    {"\x1b[3~", extended(scanDel)},
+    {"\x1b[5~", extended(scanPgUp)},
+    {"\x1b[6~", extended(scanPgDn)},
+    // F1-F4: xterm SS3, xterm with modifiers, VT220 / rxvt.
+    {"\x1bOP", extended(scanF1)},
+    {"\x1bOQ", extended(scanF1 + 1)},
+    {"\x1bOR", extended(scanF1 + 2)},
+    {"\x1bOS", extended(scanF1 + 3)},
+    {"\x1b[P", extended(scanF1)},
+    {"\x1b[Q", extended(scanF1 + 1)},
+    {"\x1b[R", extended(scanF1 + 2)},
+    {"\x1b[S", extended(scanF1 + 3)},
+    {"\x1b[11~", extended(scanF1)},
+    {"\x1b[12~", extended(scanF1 + 1)},
+    {"\x1b[13~", extended(scanF1 + 2)},
+    {"\x1b[14~", extended(scanF1 + 3)},
+    // F1-F5 on the Linux console.
+    {"\x1b[[A", extended(scanF1)},
+    {"\x1b[[B", extended(scanF1 + 1)},
+    {"\x1b[[C", extended(scanF1 + 2)},
+    {"\x1b[[D", extended(scanF1 + 3)},
+    {"\x1b[[E", extended(scanF1 + 4)},
+    // F5-F12 everywhere else.
+    {"\x1b[15~", extended(scanF1 + 4)},
+    {"\x1b[17~", extended(scanF1 + 5)},
+    {"\x1b[18~", extended(scanF1 + 6)},
+    {"\x1b[19~", extended(scanF1 + 7)},
+    {"\x1b[20~", extended(scanF1 + 8)},
+    {"\x1b[21~", extended(scanF1 + 9)},
+    {"\x1b[23~", extended(scanF11)},
+    {"\x1b[24~", extended(scanF12)},
+    // Keypad Enter in application keypad mode, and Shift-Tab.
+    {"\x1bOM", character('\r')},
+    {"\x1b[Z", extended(scanShiftTab)},
+};
+
+// PC scan codes of the keys Alt combines with, by the key's character.
+uint8_t altScanCode(uint8_t c) {
+    static const char kRows[][11] = {"qwertyuiop", "asdfghjkl", "zxcvbnm", "1234567890"};
+    static const uint8_t kFirstScan[] = {16, 30, 44, 120};
+    if (c >= 'A' && c <= 'Z')
+        c = static_cast<uint8_t>(c - 'A' + 'a');
+    for (int row = 0; row < 4; ++row) {
+        const char* at = std::strchr(kRows[row], c);
+        if (c != 0 && at != nullptr)
+            return static_cast<uint8_t>(kFirstScan[row] + (at - kRows[row]));
+    }
+    if (c == '-')
+        return 130;
+    if (c == '=')
+        return 131;
+    return 0;
+}
+
+Decoded result(Decoded::Status status, size_t length, KeyEvent key = {keyNone, 0}) {
+    Decoded d;
+    d.status = status;
+    d.length = length;
+    d.key = key;
+    return d;
+}
+
+Decoded waitOrDrop(size_t count, const DecodeOptions& options) {
+    return options.final ? result(Decoded::dropped, count) : result(Decoded::incomplete, 0);
+}
+
+Decoded lookUp(const std::string& normalised, size_t length) {
+    for (const Sequence& s : kSequences)
+        if (normalised == s.bytes)
+            return result(Decoded::keyDecoded, length, s.key);
+    return result(Decoded::dropped, length);
+}
+
+bool isFinalByte(uint8_t c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+
+// ESC [ parameters final. Intermediate bytes are not sent by keys, except
+// rxvt's `$` (shift), which ends its sequence like a final byte.
+Decoded decodeCsi(const uint8_t* b, size_t n, const DecodeOptions& options) {
+    constexpr size_t kLongest = 32;
+    if (n == 2)
+        return waitOrDrop(n, options);
+    if (b[2] == '[') { // Linux console function keys: ESC [ [ letter
+        if (n == 3)
+            return waitOrDrop(n, options);
+        if (!isFinalByte(b[3]))
+            return result(Decoded::dropped, 3);
+        return lookUp(std::string(reinterpret_cast<const char*>(b), 4), 4);
+    }
+    size_t i = 2;
+    while (i < n && b[i] >= 0x30 && b[i] <= 0x3F)
+        ++i;
+    while (i < n && b[i] >= 0x20 && b[i] <= 0x2F && b[i] != '$')
+        ++i;
+    if (i == n)
+        return waitOrDrop(n, options);
+    const uint8_t final = b[i];
+    if (!isFinalByte(final) && final != '$')
+        return result(Decoded::dropped, i); // cut short by another key
+    const size_t length = i + 1;
+    std::string params(reinterpret_cast<const char*>(b) + 2, i - 2);
+    if (length > kLongest || params.find_first_not_of("0123456789;") != std::string::npos)
+        return result(Decoded::dropped, length);
+
+    if (final == 'R' && options.awaitingReport) {
+        size_t semicolon = params.find(';');
+        if (semicolon != std::string::npos && semicolon > 0 && semicolon + 1 < params.size() &&
+            params.find(';', semicolon + 1) == std::string::npos) {
+            Decoded d = result(Decoded::cursorReport, length);
+            d.row = std::stoi(params.substr(0, semicolon));
+            d.column = std::stoi(params.substr(semicolon + 1));
+            return d;
+        }
+    }
+    std::string normalised = "\x1b[";
+    if (final == '~' || final == '$' || final == '^' || final == '@') {
+        normalised += params.substr(0, params.find(';'));
+        normalised += '~';
+    } else {
+        normalised += static_cast<char>(final);
+    }
+    return lookUp(normalised, length);
+}
+
+// ESC O final, with an old xterm's modifier digits before the final byte.
+// ESC O on its own is Alt-O.
+Decoded decodeSs3(const uint8_t* b, size_t n, const DecodeOptions& options) {
+    if (n == 2)
+        return options.final ? result(Decoded::keyDecoded, 2, extended(altScanCode('o')))
+                             : result(Decoded::incomplete, 0);
+    size_t i = 2;
+    while (i < n && i < 8 && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';'))
+        ++i;
+    if (i == n)
+        return waitOrDrop(n, options);
+    if (!isFinalByte(b[i])) {
+        if (i == 2)
+            return result(Decoded::keyDecoded, 2, extended(altScanCode('o')));
+        return result(Decoded::dropped, i);
+    }
+    std::string normalised = "\x1bO";
+    normalised += static_cast<char>(b[i]);
+    return lookUp(normalised, i + 1);
+}
+
+Decoded decodeEscape(const uint8_t* b, size_t n, const DecodeOptions& options) {
+    if (n == 1)
+        return options.final ? result(Decoded::keyDecoded, 1, character(kEsc))
+                             : result(Decoded::incomplete, 0);
+    const uint8_t next = b[1];
+    if (next == '[')
+        return decodeCsi(b, n, options);
+    if (next == 'O')
+        return decodeSs3(b, n, options);
+    if (next >= 0x20 && next < 0x7F) {
+        uint8_t scan = altScanCode(next);
+        return scan != 0 ? result(Decoded::keyDecoded, 2, extended(scan)) : result(Decoded::dropped, 2);
+    }
+    // ESC before another ESC, a control byte or a non-ASCII byte is Esc on
+    // its own; what follows is a key of its own.
+    return result(Decoded::keyDecoded, 1, character(kEsc));
+}
+
+Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options) {
+    if (!options.utf8) {
+        int code = unicodeToCp437(b[0]);
+        return code >= 128 ? result(Decoded::keyDecoded, 1, character(static_cast<uint8_t>(code)))
+                           : result(Decoded::dropped, 1);
+    }
+    const int length = utf8SequenceLength(b[0]);
+    if (length == 0)
+        return result(Decoded::dropped, 1);
+    for (size_t i = 1; i < n && i < static_cast<size_t>(length); ++i)
+        if ((b[i] & 0xC0) != 0x80)
+            return result(Decoded::dropped, i);
+    if (n < static_cast<size_t>(length))
+        return waitOrDrop(n, options);
+    long cp = decodeUtf8(b, length);
+    int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
+    // Glyphs of the control codes are not typed: they would act as keys.
+    if (code < 128)
+        return result(Decoded::dropped, static_cast<size_t>(length));
+    return result(Decoded::keyDecoded, static_cast<size_t>(length), character(static_cast<uint8_t>(code)));
+}
+
+} // namespace
+
+Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options) {
+    if (count == 0)
+        return result(Decoded::incomplete, 0);
+    const uint8_t c = bytes[0];
+    if (c == kEsc)
+        return decodeEscape(bytes, count, options);
+    if (c == 0)
+        return result(Decoded::keyDecoded, 1, extended(scanCtrl2));
+    if (c == 0x7F || c == 0x08)
+        return result(Decoded::keyDecoded, 1, character(8));
+    if (c == '\r' || c == '\n')
+        return result(Decoded::keyDecoded, 1, character('\r'));
+    if (c < 0x80)
+        return result(Decoded::keyDecoded, 1, character(c));
+    return decodeNonAscii(bytes, count, options);
+}
+
+} // namespace posix

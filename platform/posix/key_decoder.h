@@ -1,0 +1,40 @@
+// Bytes from a terminal to PC keys: one table of the sequences terminals
+// send, and the rules for everything else (Alt+letter, control bytes,
+// UTF-8). Pure: the caller owns the bytes and the timing.
+#pragma once
+
+#include "platform/screen.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace posix {
+
+struct DecodeOptions {
+    // Bytes above 127 are UTF-8; otherwise each is one Latin-1 character.
+    bool utf8 = true;
+    // No more bytes will follow soon (the ESC wait ran out, or input ended):
+    // a lone ESC is Esc and an unfinished sequence is dropped.
+    bool final = false;
+    // A cursor position report is expected, so `ESC [ r ; c R` is one.
+    bool awaitingReport = false;
+};
+
+struct Decoded {
+    enum Status : uint8_t {
+        incomplete,  // the bytes may be the start of a sequence: wait for more
+        keyDecoded,  // `key` is a key; `length` bytes are used
+        dropped,     // `length` bytes mean nothing and are used up
+        cursorReport // `row`, `column` (1-based) from a position report
+    };
+    Status status = incomplete;
+    size_t length = 0;
+    KeyEvent key{keyNone, 0};
+    int row = 0;
+    int column = 0;
+};
+
+// Decodes the first key at the start of `bytes`.
+Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options);
+
+} // namespace posix

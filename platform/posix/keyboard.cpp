@@ -1,0 +1,161 @@
+// The keyboard: bytes from standard input decoded into PC keys.
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/terminal.h"
+#include "platform/screen.h"
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// How long one readKey may block when nothing is pending: long enough that
+// waiting costs nothing, short enough that the caller's loop stays lively.
+constexpr int kIdleWaitMs = 100;
+// A lone ESC is the Esc key once this long has passed without more bytes.
+constexpr int kEscapeWaitMs = 50;
+constexpr int kReportWaitMs = 300;
+
+posix::TerminalSession& s() {
+    return posix::session();
+}
+
+posix::DecodeOptions options(bool final, bool awaitingReport = false) {
+    posix::DecodeOptions o;
+    o.utf8 = s().options.utf8;
+    o.final = final;
+    o.awaitingReport = awaitingReport;
+    return o;
+}
+
+posix::Decoded decodePending(size_t from, const posix::DecodeOptions& o) {
+    const std::string& p = s().pending;
+    return posix::decodeKey(reinterpret_cast<const uint8_t*>(p.data()) + from, p.size() - from, o);
+}
+
+// The next key; keyNone when none came within `waitMs`.
+KeyEvent nextKey(int waitMs) {
+    for (;;) {
+        posix::takeSignals();
+        posix::Decoded d = decodePending(0, options(false));
+        if (d.status == posix::Decoded::incomplete && !s().pending.empty()) {
+            // A sequence has begun: its rest comes at once, or not at all.
+            if (!s().inputEnded && posix::fillInput(kEscapeWaitMs))
+                continue;
+            d = decodePending(0, options(true));
+        }
+        if (d.status != posix::Decoded::incomplete) {
+            s().pending.erase(0, d.length);
+            if (d.status == posix::Decoded::keyDecoded)
+                return d.key;
+            continue;
+        }
+        if (s().inputEnded)
+            return KeyEvent{keyInputEnded, 0};
+        if (!posix::fillInput(waitMs))
+            return KeyEvent{s().inputEnded ? keyInputEnded : keyNone, 0};
+    }
+}
+
+} // namespace
+
+namespace posix {
+
+bool fillInput(int milliseconds) {
+    TerminalSession& t = session();
+    if (t.inputEnded)
+        return false;
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&p, 1, milliseconds);
+    if (ready <= 0)
+        return false; // timed out, or a signal came: the caller looks again
+    if (p.revents & POLLNVAL) {
+        t.inputEnded = true;
+        return false;
+    }
+    char buffer[4096];
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) {
+        t.pending.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+        t.inputEnded = true; // end of file, or the terminal hung up
+    return false;
+}
+
+bool askCursorPosition(int& row, int& column) {
+    TerminalSession& t = session();
+    if (!t.inputIsTerminal || !t.outputIsTerminal)
+        return false;
+    writeOut("\x1b[6n");
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kReportWaitMs);
+    for (;;) {
+        // Keys typed before the answer stay pending, in their order.
+        size_t at = 0;
+        while (at < t.pending.size()) {
+            Decoded d = decodePending(at, options(false, true));
+            if (d.status == Decoded::incomplete)
+                break;
+            if (d.status == Decoded::cursorReport) {
+                t.pending.erase(at, d.length);
+                row = d.row;
+                column = d.column;
+                return true;
+            }
+            at += d.length;
+        }
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || t.inputEnded)
+            return false;
+        fillInput(static_cast<int>(left));
+    }
+}
+
+} // namespace posix
+
+KeyEvent readKey() {
+    posix::renderIfChanged();
+    return nextKey(kIdleWaitMs);
+}
+
+Text readLine() {
+    Text line;
+    for (;;) {
+        posix::renderIfChanged();
+        KeyEvent k = nextKey(kIdleWaitMs);
+        if (k.kind == keyInputEnded)
+            return line;
+        if (k.kind != keyCharacter)
+            continue;
+        if (k.code == '\r') {
+            posix::echoByte('\r');
+            return line;
+        }
+        if (k.code == 8 || k.code == 27) {
+            // Backspace takes one character back, Esc the whole line.
+            do {
+                if (line.empty() || readCursor().column <= 1)
+                    break;
+                line.erase(line.length());
+                CursorPosition at = readCursor();
+                placeCursor(at.row, static_cast<int16_t>(at.column - 1),
+                            s().screen.cursorVisible ? 1 : 0);
+                posix::echoByte(' ');
+                at = readCursor();
+                placeCursor(at.row, static_cast<int16_t>(at.column - 1),
+                            s().screen.cursorVisible ? 1 : 0);
+            } while (k.code == 27);
+            continue;
+        }
+        if (k.code < ' ' && k.code != '\t')
+            continue;
+        if (line.length() < 254) {
+            line.append(k.code);
+            posix::echoByte(k.code);
+        }
+    }
+}

@@ -1,0 +1,59 @@
+// Start and end of a program on a POSIX terminal.
+#include "platform/dos.h"
+#include "platform/posix/posix_internal.h"
+#include "platform/posix/terminal.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <string>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+bool localeIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+std::string programName(int argumentCount, char** arguments) {
+    std::string name = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
+    size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+} // namespace
+
+void startPlatform(int argumentCount, char** arguments) {
+    posix::rememberArguments(argumentCount, arguments);
+    std::setlocale(LC_CTYPE, "");
+    posix::TerminalSession& s = posix::session();
+    s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    s.options.utf8 = localeIsUtf8();
+    s.options.monochrome = std::getenv("NO_COLOR") != nullptr;
+
+    int rows = 0, columns = 0;
+    posix::terminalSize(rows, columns);
+    if (rows < posix::kMinimumRows || columns < posix::kColumns) {
+        std::fprintf(stderr, "%s needs a terminal of at least %d x %d; this one is %d x %d.\n",
+                     programName(argumentCount, arguments).c_str(), posix::kColumns,
+                     posix::kMinimumRows, columns, rows);
+        std::exit(1);
+    }
+    s.terminal.rows = rows;
+    s.terminal.columns = columns;
+    s.screen.reset(rows);
+
+    posix::setUpTerminal();
+    posix::captureStartScreen(argumentCount, arguments);
+}
+
+void endProgram(uint8_t exitCode) {
+    posix::render();
+    posix::restoreTerminal();
+    std::exit(exitCode);
+}

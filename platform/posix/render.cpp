@@ -1,0 +1,279 @@
+#include "platform/posix/render.h"
+
+#include "platform/posix/cp437.h"
+
+#include <algorithm>
+
+namespace posix {
+
+namespace {
+
+// PC colour number to ANSI colour number (and back: the map is its own inverse).
+const int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void appendNumber(std::string& out, int n) {
+    out += std::to_string(n);
+}
+
+void appendParameter(std::string& params, int code) {
+    if (!params.empty())
+        params += ';';
+    appendNumber(params, code);
+}
+
+int foregroundCode(int attribute) {
+    int fg = attribute & 15;
+    return (fg & 8 ? 90 : 30) + kPcToAnsi[fg & 7];
+}
+
+int backgroundCode(int attribute) {
+    return 40 + kPcToAnsi[(attribute >> 4) & 7];
+}
+
+bool blinks(int attribute) {
+    return (attribute & 0x80) != 0;
+}
+
+// How a monochrome adapter shows an attribute.
+struct MonoStyle {
+    bool bold, underline, reverse, blink;
+};
+
+MonoStyle monoStyle(int attribute) {
+    return MonoStyle{(attribute & 8) != 0, (attribute & 7) == 1, ((attribute >> 4) & 7) == 7,
+                     blinks(attribute)};
+}
+
+std::string colourFull(int to) {
+    std::string p = "0";
+    appendParameter(p, foregroundCode(to));
+    appendParameter(p, backgroundCode(to));
+    if (blinks(to))
+        appendParameter(p, 5);
+    return p;
+}
+
+std::string colourChange(int from, int to) {
+    std::string p;
+    if (foregroundCode(from) != foregroundCode(to))
+        appendParameter(p, foregroundCode(to));
+    if (backgroundCode(from) != backgroundCode(to))
+        appendParameter(p, backgroundCode(to));
+    if (blinks(from) != blinks(to))
+        appendParameter(p, blinks(to) ? 5 : 25);
+    return p;
+}
+
+std::string monoFull(int to) {
+    MonoStyle s = monoStyle(to);
+    std::string p = "0";
+    if (s.bold)
+        appendParameter(p, 1);
+    if (s.underline)
+        appendParameter(p, 4);
+    if (s.blink)
+        appendParameter(p, 5);
+    if (s.reverse)
+        appendParameter(p, 7);
+    return p;
+}
+
+std::string monoChange(int from, int to) {
+    MonoStyle a = monoStyle(from), b = monoStyle(to);
+    std::string p;
+    if (a.bold != b.bold)
+        appendParameter(p, b.bold ? 1 : 22);
+    if (a.underline != b.underline)
+        appendParameter(p, b.underline ? 4 : 24);
+    if (a.blink != b.blink)
+        appendParameter(p, b.blink ? 5 : 25);
+    if (a.reverse != b.reverse)
+        appendParameter(p, b.reverse ? 7 : 27);
+    return p;
+}
+
+class Renderer {
+  public:
+    Renderer(const Frame& frame, TerminalState& t, const RenderOptions& options, std::string& out)
+        : frame_(frame), t_(t), options_(options), out_(out),
+          drawRows_(std::min(frame.rows, t.rows)), drawColumns_(std::min(kColumns, t.columns)) {}
+
+    void run() {
+        const size_t size = static_cast<size_t>(frame_.rows) * kColumns;
+        if (t_.cells.size() != size) {
+            t_.cells.assign(size, Cell{});
+            t_.repaintAll = true;
+        }
+        if (t_.repaintAll || (frame_.cleared && t_.untrusted)) {
+            clearTerminal();
+        } else if (frame_.scrolls > 0) {
+            if (frame_.rows == t_.rows)
+                scrollTerminal(std::min(frame_.scrolls, frame_.rows));
+            else
+                clearTerminal(); // the rows do not line up: start afresh
+        }
+        for (int row = 1; row <= drawRows_; ++row)
+            for (int column = 1; column <= drawColumns_; ++column)
+                if (wanted(row, column) != shown(row, column))
+                    sendCell(row, column);
+        placeCursor();
+    }
+
+  private:
+    const Cell& wanted(int row, int column) const {
+        return frame_.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+    }
+    Cell& shown(int row, int column) {
+        return t_.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+    }
+
+    void setAttribute(int attribute) {
+        std::string p = sgrParameters(t_.attribute, attribute, options_.monochrome);
+        if (!p.empty()) {
+            out_ += "\x1b[";
+            out_ += p;
+            out_ += 'm';
+        }
+        t_.attribute = attribute;
+    }
+
+    void clearTerminal() {
+        setAttribute(7);
+        out_ += "\x1b[2J";
+        std::fill(t_.cells.begin(), t_.cells.end(), Cell{});
+        t_.untrusted = false;
+        t_.repaintAll = false;
+    }
+
+    // Line feeds on the bottom row: the terminal's own contents scroll up
+    // with the cells, as the PC's screen does.
+    void scrollTerminal(int count) {
+        moveTo(t_.rows, 1);
+        setAttribute(7);
+        out_.append(static_cast<size_t>(count), '\n');
+        std::move(t_.cells.begin() + count * kColumns, t_.cells.end(), t_.cells.begin());
+        std::fill(t_.cells.end() - count * kColumns, t_.cells.end(), Cell{});
+    }
+
+    void appendGlyph(uint8_t code) {
+        if (options_.utf8)
+            appendUtf8(out_, cp437ToUnicode(code));
+        else
+            out_ += cp437ToAscii(code);
+    }
+
+    size_t glyphLength(uint8_t code) const {
+        uint32_t cp = cp437ToUnicode(code);
+        if (!options_.utf8 || cp < 0x80)
+            return 1;
+        return cp < 0x800 ? 2 : 3;
+    }
+
+    // Past the last column the terminal waits to wrap: where the cursor is
+    // then depends on the terminal.
+    void advance() {
+        if (++t_.cursorColumn > t_.columns)
+            t_.cursorRow = t_.cursorColumn = 0;
+    }
+
+    void sendCell(int row, int column) {
+        moveTo(row, column);
+        const Cell& cell = wanted(row, column);
+        setAttribute(cell.attribute);
+        appendGlyph(cell.character);
+        shown(row, column) = cell;
+        advance();
+    }
+
+    static size_t digits(int n) { return std::to_string(n).size(); }
+
+    // The cheapest of: nothing, redrawing a few unchanged cells, CR, CR LF,
+    // cursor forward, an absolute move.
+    void moveTo(int row, int column) {
+        const bool known = t_.cursorRow != 0;
+        if (known && t_.cursorRow == row && t_.cursorColumn == column)
+            return;
+        const size_t absoluteCost =
+            column == 1 ? 3 + digits(row) : 4 + digits(row) + digits(column);
+        if (known && t_.cursorRow == row && t_.cursorColumn < column) {
+            const int gap = column - t_.cursorColumn;
+            const size_t forwardCost = gap == 1 ? 3 : 3 + digits(gap);
+            if (redrawCost(row, t_.cursorColumn, column) <= std::min(forwardCost, absoluteCost)) {
+                for (int c = t_.cursorColumn; c < column; ++c)
+                    appendGlyph(wanted(row, c).character);
+                t_.cursorColumn = column;
+                return;
+            }
+            if (forwardCost < absoluteCost) {
+                out_ += "\x1b[";
+                if (gap > 1)
+                    appendNumber(out_, gap);
+                out_ += 'C';
+                t_.cursorColumn = column;
+                return;
+            }
+        }
+        if (known && column == 1 && t_.cursorRow == row) {
+            out_ += '\r';
+        } else if (known && column == 1 && row == t_.cursorRow + 1 && t_.cursorRow < t_.rows) {
+            out_ += "\r\n";
+        } else {
+            out_ += "\x1b[";
+            appendNumber(out_, row);
+            if (column != 1) {
+                out_ += ';';
+                appendNumber(out_, column);
+            }
+            out_ += 'H';
+        }
+        t_.cursorRow = row;
+        t_.cursorColumn = column;
+    }
+
+    // Bytes to redraw the unchanged cells from `from` up to `to`; more than
+    // any move when one of them is in another attribute.
+    size_t redrawCost(int row, int from, int to) {
+        size_t cost = 0;
+        for (int c = from; c < to; ++c) {
+            if (wanted(row, c).attribute != t_.attribute || wanted(row, c) != shown(row, c))
+                return SIZE_MAX;
+            cost += glyphLength(wanted(row, c).character);
+        }
+        return cost;
+    }
+
+    void placeCursor() {
+        int row = std::max(1, std::min(frame_.cursorRow, drawRows_));
+        int column = std::max(1, std::min(frame_.cursorColumn, drawColumns_));
+        moveTo(row, column);
+        int show = frame_.cursorVisible ? 1 : 0;
+        if (t_.cursorShown != show) {
+            out_ += show ? "\x1b[?25h" : "\x1b[?25l";
+            t_.cursorShown = show;
+        }
+    }
+
+    const Frame& frame_;
+    TerminalState& t_;
+    const RenderOptions& options_;
+    std::string& out_;
+    const int drawRows_;
+    const int drawColumns_;
+};
+
+} // namespace
+
+std::string sgrParameters(int from, int to, bool monochrome) {
+    if (from < 0)
+        return monochrome ? monoFull(to) : colourFull(to);
+    std::string change = monochrome ? monoChange(from, to) : colourChange(from, to);
+    std::string full = monochrome ? monoFull(to) : colourFull(to);
+    return full.size() < change.size() ? full : change;
+}
+
+void renderFrame(const Frame& frame, TerminalState& terminal, const RenderOptions& options,
+                 std::string& out) {
+    Renderer(frame, terminal, options, out).run();
+}
+
+} // namespace posix

@@ -1,0 +1,70 @@
+// Bringing a terminal up to date with the backend's cells: the bytes that
+// make the terminal show them, computed against what it was sent before.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace posix {
+
+struct Cell {
+    uint8_t character = ' ';
+    uint8_t attribute = 7;
+    bool operator==(const Cell& o) const {
+        return character == o.character && attribute == o.attribute;
+    }
+    bool operator!=(const Cell& o) const { return !(*this == o); }
+};
+
+constexpr int kColumns = 80;
+
+// What the program wants shown: rows x 80 cells, row-major.
+struct Frame {
+    int rows = 25;
+    const Cell* cells = nullptr;
+    int cursorRow = 1; // 1-based; clamped to the screen when drawn
+    int cursorColumn = 1;
+    bool cursorVisible = true;
+    // Console output scrolled the screen up this many rows since the last
+    // render: the terminal scrolls too, so what is on it moves along.
+    int scrolls = 0;
+    // The screen was cleared since the last render.
+    bool cleared = false;
+};
+
+// What the terminal shows, as far as it is known.
+struct TerminalState {
+    int rows = 25; // the terminal's own size
+    int columns = 80;
+    std::vector<Cell> cells; // frame rows x 80: the last cells sent
+    // Its contents are not what `cells` says (at start, after a child
+    // process): cells are sent only when they change, and a clear of the
+    // screen is sent to the terminal as a real clear.
+    bool untrusted = true;
+    bool repaintAll =
+        false; // clear and send every cell (resize; also when `cells` is not the frame's size)
+    int cursorRow = 0; // 0: unknown
+    int cursorColumn = 0;
+    int attribute = -1;   // the attribute the terminal draws in; -1 unknown
+    int cursorShown = -1; // -1 unknown
+};
+
+struct RenderOptions {
+    bool utf8 = true;        // glyphs as UTF-8, else ASCII stand-ins
+    bool monochrome = false; // NO_COLOR: bold, underline, reverse, blink only
+};
+
+// Appends to `out` what brings the terminal to `frame`, and records it in
+// `terminal`.
+void renderFrame(const Frame& frame, TerminalState& terminal, const RenderOptions& options,
+                 std::string& out);
+
+// The SGR parameters that switch the terminal from attribute `from`
+// (-1: unknown state, reset first) to `to`; "" when nothing changes.
+std::string sgrParameters(int from, int to, bool monochrome);
+
+// The terminal's text attributes back to its defaults, cursor shown.
+constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";
+
+} // namespace posix

@@ -1,0 +1,163 @@
+#include "platform/posix/start_rows.h"
+
+#include "platform/posix/cp437.h"
+
+namespace posix {
+
+namespace {
+
+const int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The colours of an SGR state: -1 is the terminal's default.
+struct Style {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+
+    void apply(const std::string& params) {
+        std::vector<int> codes;
+        int value = 0;
+        bool any = false;
+        for (char c : params + ";") {
+            if (c >= '0' && c <= '9') {
+                value = value * 10 + (c - '0');
+                any = true;
+            } else {
+                codes.push_back(any ? value : 0);
+                value = 0;
+                any = false;
+            }
+        }
+        for (size_t i = 0; i < codes.size(); ++i) {
+            int c = codes[i];
+            if (c == 0)
+                *this = Style{};
+            else if (c == 1)
+                bold = true;
+            else if (c == 22)
+                bold = false;
+            else if (c == 5 || c == 6)
+                blink = true;
+            else if (c == 25)
+                blink = false;
+            else if (c == 7)
+                reverse = true;
+            else if (c == 27)
+                reverse = false;
+            else if (c >= 30 && c <= 37)
+                foreground = c - 30;
+            else if (c == 39)
+                foreground = -1;
+            else if (c >= 40 && c <= 47)
+                background = c - 40;
+            else if (c == 49)
+                background = -1;
+            else if (c >= 90 && c <= 97)
+                foreground = c - 90 + 8;
+            else if (c >= 100 && c <= 107)
+                background = c - 100 + 8;
+            else if ((c == 38 || c == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
+                int colour = codes[i + 2] < 16 ? codes[i + 2] : -1;
+                (c == 38 ? foreground : background) = colour;
+                i += 2;
+            } else if ((c == 38 || c == 48) && i + 4 < codes.size() && codes[i + 1] == 2) {
+                (c == 38 ? foreground : background) = -1;
+                i += 4;
+            }
+        }
+    }
+
+    static int pc(int colour, int fallback) {
+        return colour < 0 ? fallback : (kAnsiToPc[colour & 7] | (colour & 8));
+    }
+
+    uint8_t attribute() const {
+        int fg = pc(foreground, 7);
+        int bg = pc(background, 0);
+        if (reverse) {
+            int t = fg;
+            fg = bg;
+            bg = t;
+        }
+        if (bold)
+            fg |= 8;
+        return static_cast<uint8_t>((fg & 15) | ((bg & 7) << 4) | (blink ? 0x80 : 0));
+    }
+};
+
+} // namespace
+
+std::vector<Cell> cellsFromCapture(const std::string& line) {
+    std::vector<Cell> row;
+    Style style;
+    const auto* b = reinterpret_cast<const uint8_t*>(line.data());
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n && row.size() < static_cast<size_t>(kColumns)) {
+        if (b[i] == 0x1B && i + 1 < n && b[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < n && !(b[end] >= 0x40 && b[end] <= 0x7E))
+                ++end;
+            if (end < n && b[end] == 'm')
+                style.apply(line.substr(i + 2, end - i - 2));
+            i = end + 1;
+            continue;
+        }
+        if (b[i] == 0x1B && i + 1 < n && b[i + 1] == ']') { // a string, up to BEL or ST
+            size_t end = i + 2;
+            while (end < n && b[end] != 0x07 &&
+                   !(b[end] == 0x1B && end + 1 < n && b[end + 1] == '\\'))
+                ++end;
+            i = end < n && b[end] == 0x07 ? end + 1 : end + 2;
+            continue;
+        }
+        if (b[i] < 0x20 || b[i] == 0x7F) {
+            ++i;
+            continue;
+        }
+        long cp = b[i];
+        int length = 1;
+        if (b[i] >= 0x80) {
+            length = utf8SequenceLength(b[i]);
+            if (length == 0 || i + static_cast<size_t>(length) > n ||
+                (cp = decodeUtf8(b + i, length)) < 0) {
+                length = 1;
+                cp = -1;
+            }
+        }
+        int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
+        row.push_back(Cell{static_cast<uint8_t>(code < 0 ? '?' : code), style.attribute()});
+        i += static_cast<size_t>(length);
+    }
+    row.resize(kColumns, Cell{});
+    return row;
+}
+
+std::vector<Cell> syntheticPromptRow(const std::string& directory, int argumentCount,
+                                     char** arguments, bool utf8) {
+    std::string text = directory + ">";
+    std::string program = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
+    size_t slash = program.rfind('/');
+    if (slash != std::string::npos)
+        program.erase(0, slash + 1);
+    text += localeToCp437(program, utf8);
+    for (int i = 1; i < argumentCount; ++i) {
+        text += ' ';
+        text += localeToCp437(arguments[i], utf8);
+    }
+    std::vector<Cell> row(kColumns, Cell{});
+    for (size_t i = 0; i < text.size() && i < row.size(); ++i)
+        row[i].character = static_cast<uint8_t>(text[i]);
+    return row;
+}
+
+bool holdsPrompt(const std::vector<Cell>& row) {
+    for (size_t i = 0; i < row.size() && i < static_cast<size_t>(kColumns); ++i)
+        if (row[i].character == '>')
+            return true;
+    return false;
+}
+
+} // namespace posix

@@ -1,0 +1,217 @@
+// What the screen holds when the program starts: where the cursor is, and
+// the row above it, read back from tmux or a Linux console where that can
+// be done, else the prompt DOS would have shown.
+#include "platform/posix/cp437.h"
+#include "platform/posix/files/host_files.h"
+#include "platform/posix/start_rows.h"
+#include "platform/posix/terminal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace posix {
+
+namespace {
+
+struct StartScreen {
+    int cursorRow = 0; // 0: not known
+    int cursorColumn = 1;
+    std::vector<Cell> rowAbove; // empty: not read
+};
+
+// Runs a program and gives what it printed; false when it could not run,
+// failed, or took longer than a second.
+bool runForOutput(const std::vector<std::string>& argv, std::string& output) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return false;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    bool timedOut = false;
+    char buffer[1024];
+    for (;;) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        struct pollfd p = {pipeEnds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) < 0)
+            continue;
+        ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n > 0)
+            output.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(pipeEnds[0]);
+    if (timedOut)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string terminalName() {
+    const char* name = ttyname(STDOUT_FILENO);
+    return name ? name : "";
+}
+
+// Inside tmux, the pane this program's terminal is.
+bool readFromTmux(StartScreen& start) {
+    const char* server = std::getenv("TMUX");
+    const char* pane = std::getenv("TMUX_PANE");
+    if (!server || !*server || !pane || !*pane)
+        return false;
+    std::string out;
+    if (!runForOutput(
+            {"tmux", "display-message", "-p", "-t", pane, "#{pane_tty} #{cursor_x} #{cursor_y}"},
+            out))
+        return false;
+    char tty[256] = {};
+    int x = 0, y = 0;
+    if (std::sscanf(out.c_str(), "%255s %d %d", tty, &x, &y) != 3 || terminalName() != tty)
+        return false; // TMUX came from elsewhere: this is not its pane
+    start.cursorRow = y + 1;
+    start.cursorColumn = x + 1;
+    if (y == 0)
+        return true;
+    std::string line;
+    std::string above = std::to_string(y - 1);
+    if (runForOutput(
+            {"tmux", "capture-pane", "-p", "-e", "-N", "-t", pane, "-S", above, "-E", above},
+            line)) {
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        start.rowAbove = cellsFromCapture(line);
+    }
+    return true;
+}
+
+bool readExactly(int fd, off_t at, void* buffer, size_t count) {
+    return pread(fd, buffer, count, at) == static_cast<ssize_t>(count);
+}
+
+// A Linux virtual console /dev/ttyN keeps its cells in /dev/vcsaN, and
+// their characters as Unicode in /dev/vcsuN.
+bool readFromConsole(StartScreen& start) {
+    std::string tty = terminalName();
+    const std::string prefix = "/dev/tty";
+    if (tty.compare(0, prefix.size(), prefix) != 0 || tty.size() == prefix.size())
+        return false;
+    std::string number = tty.substr(prefix.size());
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(c); }))
+        return false;
+    int fd = open(("/dev/vcsa" + number).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char header[4]; // rows, columns, cursor x, cursor y
+    bool ok = readExactly(fd, 0, header, sizeof header);
+    if (ok) {
+        const int columns = header[1];
+        const int x = header[2], y = header[3];
+        start.cursorRow = y + 1;
+        start.cursorColumn = x + 1;
+        if (y > 0) {
+            std::vector<unsigned char> cells(static_cast<size_t>(columns) * 2);
+            ok = readExactly(fd, 4 + static_cast<off_t>(y - 1) * columns * 2, cells.data(),
+                             cells.size());
+            std::vector<uint32_t> unicode(static_cast<size_t>(columns));
+            int ufd = open(("/dev/vcsu" + number).c_str(), O_RDONLY | O_CLOEXEC);
+            bool haveUnicode = ufd >= 0 && readExactly(ufd, static_cast<off_t>(y - 1) * columns * 4,
+                                                       unicode.data(), unicode.size() * 4);
+            if (ufd >= 0)
+                close(ufd);
+            if (ok) {
+                start.rowAbove.assign(kColumns, Cell{});
+                for (int c = 0; c < columns && c < kColumns; ++c) {
+                    uint8_t character = cells[static_cast<size_t>(c) * 2];
+                    if (haveUnicode) {
+                        int code = unicodeToCp437(unicode[static_cast<size_t>(c)]);
+                        character = static_cast<uint8_t>(code < 0 ? '?' : code);
+                    }
+                    start.rowAbove[static_cast<size_t>(c)] =
+                        Cell{character, cells[static_cast<size_t>(c) * 2 + 1]};
+                }
+            }
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+std::string currentDirectoryText() {
+    Text t = host::currentDirectory();
+    return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
+}
+
+} // namespace
+
+void captureStartScreen(int argumentCount, char** arguments) {
+    TerminalSession& s = session();
+    ScreenModel& m = s.screen;
+    StartScreen start;
+    if (s.outputIsTerminal && !readFromTmux(start) && !readFromConsole(start)) {
+        int row = 0, column = 0;
+        if (askCursorPosition(row, column)) {
+            start.cursorRow = row;
+            start.cursorColumn = column;
+        }
+    }
+    const bool known = start.cursorRow > 0;
+    // Where the terminal's cursor really is; the program's may move below.
+    s.terminal.cursorRow = known ? start.cursorRow : 0;
+    s.terminal.cursorColumn = known ? start.cursorColumn : 0;
+
+    m.cursorRow = known ? std::min(start.cursorRow, m.rows) : m.rows;
+    m.cursorColumn = known ? std::min(start.cursorColumn, kColumns) : 1;
+    if (m.cursorRow == 1)
+        m.cursorRow = 2; // a prompt needs a row above the cursor
+    std::vector<Cell> row = start.rowAbove;
+    if (row.empty() || !holdsPrompt(row) || start.cursorRow <= 1)
+        row = syntheticPromptRow(currentDirectoryText(), argumentCount, arguments, s.options.utf8);
+    std::copy(row.begin(), row.end(), m.at(m.cursorRow - 1, 1));
+
+    // Nothing of the start screen is sent again: the terminal already
+    // shows its own version of it.
+    s.terminal.cells = m.cells;
+    s.terminal.untrusted = true;
+    s.terminal.repaintAll = false;
+    m.changed = true;
+}
+
+} // namespace posix

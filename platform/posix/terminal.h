@@ -1,0 +1,83 @@
+// The terminal half of the POSIX backend: the cells the program writes,
+// the terminal they are shown on, and the keyboard behind it.
+#pragma once
+
+#include "platform/posix/render.h"
+
+#include <string>
+#include <vector>
+
+namespace posix {
+
+constexpr int kMinimumRows = 24;
+
+// The program's screen: what readCell gives and what a render shows.
+struct ScreenModel {
+    int rows = 25;
+    std::vector<Cell> cells;
+    int cursorRow = 25;
+    int cursorColumn = 1;
+    bool cursorVisible = true;
+    int scrolls = 0;      // console scrolls since the last render
+    bool cleared = false; // cleared since the last render
+    bool changed = true;  // anything to render
+
+    Cell* at(int row, int column) {
+        if (row < 1 || row > rows || column < 1 || column > kColumns)
+            return nullptr;
+        return &cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+    }
+    void reset(int rowCount) {
+        rows = rowCount;
+        cells.assign(static_cast<size_t>(rows) * kColumns, Cell{});
+        changed = true;
+    }
+};
+
+struct TerminalSession {
+    ScreenModel screen;
+    TerminalState terminal;
+    RenderOptions options;
+    bool inputIsTerminal = false;
+    bool outputIsTerminal = false;
+    // Keyboard bytes read but not yet decoded, and whether more can come.
+    std::string pending;
+    bool inputEnded = false;
+};
+
+TerminalSession& session();
+
+// terminal_io.cpp
+// Raw mode on, signal handlers in place; the size is read.
+void setUpTerminal();
+// The terminal's size in rows and columns (80 x 25 when output is not one).
+void terminalSize(int& rows, int& columns);
+// The user's settings back, colours reset, cursor shown. Safe in a signal
+// handler and harmless when repeated.
+void restoreTerminal();
+void enterRawMode();
+// Writes every byte, retrying after interruptions; gives up on an error.
+void writeOut(const std::string& bytes);
+// Sends what changed (after a resize: everything) in one write.
+void render();
+void renderIfChanged();
+// Signals seen since the last look: a resize is applied to the screen, a
+// hang-up ends the input.
+void takeSignals();
+
+// terminal_screen.cpp
+// One byte of console output, as printText does it.
+void echoByte(uint8_t c);
+
+// keyboard.cpp
+// Waits up to `milliseconds` for keyboard bytes and adds them to `pending`;
+// false when none came (time out, a signal, or the end of input).
+bool fillInput(int milliseconds);
+// Asks the terminal where its cursor is; keys typed meanwhile stay pending.
+bool askCursorPosition(int& row, int& column);
+
+// start_screen.cpp
+// The rows the backend starts with and the row above the cursor.
+void captureStartScreen(int argumentCount, char** arguments);
+
+} // namespace posix

@@ -1,0 +1,258 @@
+// Raw mode, signals and the bytes that go to the terminal.
+#include "platform/posix/posix_internal.h"
+#include "platform/posix/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace posix {
+
+namespace {
+
+struct termios gSaved;
+struct termios gRaw;
+volatile sig_atomic_t gSavedValid = 0;
+volatile sig_atomic_t gRawOn = 0;
+volatile sig_atomic_t gStarted = 0;
+volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gHungUp = 0;
+volatile sig_atomic_t gContinued = 0;
+
+void writeRaw(const char* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes, count);
+        if (n > 0) {
+            bytes += n;
+            count -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) <= 0)
+                return;
+        } else {
+            return; // the terminal is gone: nothing more can be shown
+        }
+    }
+}
+
+void install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+void onResize(int) {
+    gResized = 1;
+}
+void onHangUp(int) {
+    gHungUp = 1;
+}
+void onBrokenPipe(int) {} // a write then fails with EPIPE, and output is dropped
+
+// Installed to run once: the default action is back, so raising the signal
+// again ends the process by it and the exit status tells the truth.
+void onFatal(int signal) {
+    int saved = errno;
+    restoreTerminal();
+    ::raise(signal);
+    errno = saved;
+}
+
+void onStop(int) {
+    int saved = errno;
+    const bool wasRaw = gRawOn != 0;
+    restoreTerminal();
+    install(SIGTSTP, SIG_DFL, 0);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(SIGTSTP);
+    // Continued.
+    install(SIGTSTP, onStop, SA_RESTART);
+    if (wasRaw && gSavedValid) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
+        gRawOn = 1;
+    }
+    gContinued = 1;
+    errno = saved;
+}
+
+void onContinue(int) {
+    int saved = errno;
+    if (gRawOn)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
+    gContinued = 1;
+    errno = saved;
+}
+
+void restoreAtExit() {
+    restoreTerminal();
+}
+
+void resizeScreen(int rows, int columns) {
+    TerminalSession& s = session();
+    s.terminal.rows = rows;
+    s.terminal.columns = columns;
+    ScreenModel& m = s.screen;
+    const int wanted = std::max(rows, kMinimumRows);
+    if (wanted != m.rows) {
+        m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
+        m.rows = wanted;
+        m.cursorRow = std::min(m.cursorRow, wanted);
+        m.scrolls = 0;
+    }
+    s.terminal.repaintAll = true;
+    s.terminal.cursorRow = s.terminal.cursorColumn = 0;
+    m.changed = true;
+}
+
+} // namespace
+
+void terminalSize(int& rows, int& columns) {
+    rows = 25;
+    columns = kColumns;
+    if (!session().outputIsTerminal)
+        return;
+    struct winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = size.ws_row;
+        columns = size.ws_col;
+    } else {
+        rows = kMinimumRows; // a terminal that does not say: assume the usual
+    }
+}
+
+void enterRawMode() {
+    if (!gSavedValid)
+        return;
+    gRaw = gSaved;
+    gRaw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                           ICRNL | IXON | IXOFF);
+    gRaw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    gRaw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    gRaw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    gRaw.c_cflag |= CS8;
+    gRaw.c_cc[VMIN] = 1;
+    gRaw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw) == 0)
+        gRawOn = 1;
+}
+
+void restoreTerminal() {
+    if (!gStarted)
+        return;
+    writeRaw(kResetSequence, sizeof kResetSequence - 1);
+    if (gSavedValid && gRawOn) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
+        gRawOn = 0;
+    }
+}
+
+void setUpTerminal() {
+    TerminalSession& s = session();
+    if (s.inputIsTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0)
+        gSavedValid = 1;
+    install(SIGWINCH, onResize, SA_RESTART);
+    install(SIGHUP, onHangUp, 0);
+    install(SIGPIPE, onBrokenPipe, SA_RESTART);
+    install(SIGCONT, onContinue, SA_RESTART);
+    install(SIGTSTP, onStop, SA_RESTART);
+    for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+                       SIGSYS, SIGXCPU, SIGXFSZ})
+        install(signal, onFatal, SA_RESETHAND | SA_NODEFER);
+    gStarted = 1;
+    std::atexit(restoreAtExit);
+    enterRawMode();
+}
+
+void writeOut(const std::string& bytes) {
+    writeRaw(bytes.data(), bytes.size());
+}
+
+void takeSignals() {
+    TerminalSession& s = session();
+    if (gHungUp)
+        s.inputEnded = true;
+    if (gContinued) {
+        gContinued = 0;
+        // Whatever ran meanwhile may have drawn over the screen.
+        s.terminal.repaintAll = true;
+        s.terminal.cursorRow = s.terminal.cursorColumn = 0;
+        s.terminal.attribute = -1;
+        s.terminal.cursorShown = -1;
+        s.screen.changed = true;
+    }
+    if (gResized) {
+        gResized = 0;
+        int rows = 0, columns = 0;
+        terminalSize(rows, columns);
+        resizeScreen(rows, columns);
+    }
+}
+
+void render() {
+    takeSignals();
+    TerminalSession& s = session();
+    ScreenModel& m = s.screen;
+    Frame frame;
+    frame.rows = m.rows;
+    frame.cells = m.cells.data();
+    frame.cursorRow = m.cursorRow;
+    frame.cursorColumn = m.cursorColumn;
+    frame.cursorVisible = m.cursorVisible;
+    frame.scrolls = m.scrolls;
+    frame.cleared = m.cleared;
+    std::string out;
+    renderFrame(frame, s.terminal, s.options, out);
+    m.scrolls = 0;
+    m.cleared = false;
+    m.changed = false;
+    writeOut(out);
+}
+
+void renderIfChanged() {
+    takeSignals();
+    if (session().screen.changed || session().terminal.repaintAll)
+        render();
+}
+
+void suspendTerminal() {
+    render();
+    restoreTerminal();
+}
+
+void resumeTerminal() {
+    enterRawMode();
+    TerminalSession& s = session();
+    ScreenModel& m = s.screen;
+    int row = 0, column = 0;
+    const bool known = askCursorPosition(row, column);
+    // What the command printed stays: the cells are taken as blank on both
+    // sides, so only what the program writes from now on is sent, and its
+    // next clear of the screen reaches the terminal.
+    std::fill(m.cells.begin(), m.cells.end(), Cell{});
+    m.cursorRow = known ? std::min(row, m.rows) : m.rows;
+    m.cursorColumn = known ? std::min(column, kColumns) : 1;
+    m.scrolls = 0;
+    m.cleared = false;
+    m.changed = true;
+    TerminalState& t = s.terminal;
+    t.cells = m.cells;
+    t.untrusted = true;
+    t.cursorRow = known ? row : 0;
+    t.cursorColumn = known ? column : 0;
+    t.attribute = -1;
+    t.cursorShown = -1;
+}
+
+} // namespace posix

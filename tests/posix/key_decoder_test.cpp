@@ -1,0 +1,206 @@
+#include "platform/posix/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using posix::Decoded;
+using posix::decodeKey;
+using posix::DecodeOptions;
+
+namespace {
+
+KeyEvent ch(uint8_t c) {
+    return KeyEvent{keyCharacter, c};
+}
+KeyEvent ext(uint8_t scan) {
+    return KeyEvent{keyExtended, scan};
+}
+
+std::string show(const std::vector<KeyEvent>& keys) {
+    std::string s;
+    for (const KeyEvent& k : keys)
+        s += (k.kind == keyCharacter ? "ch" : "ext") + std::to_string(k.code) + " ";
+    return s;
+}
+
+// Decodes everything as a reader would: an unfinished sequence waits for
+// more bytes, and when none come it is decoded as final.
+std::vector<KeyEvent> decodeAll(const std::string& bytes, bool utf8 = true) {
+    std::vector<KeyEvent> keys;
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t at = 0;
+    while (at < bytes.size()) {
+        DecodeOptions o;
+        o.utf8 = utf8;
+        Decoded d = decodeKey(b + at, bytes.size() - at, o);
+        if (d.status == Decoded::incomplete) {
+            o.final = true;
+            d = decodeKey(b + at, bytes.size() - at, o);
+        }
+        EXPECT_NE(d.status, Decoded::incomplete) << "final decode must finish";
+        EXPECT_GT(d.length, 0u);
+        if (d.status == Decoded::keyDecoded)
+            keys.push_back(d.key);
+        at += d.length;
+    }
+    return keys;
+}
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table = {
+        // Plain bytes.
+        {"letter", "a", {ch('a')}},
+        {"CR is Enter", "\r", {ch(13)}},
+        {"LF is Enter", "\n", {ch(13)}},
+        {"DEL is Backspace", "\x7f", {ch(8)}},
+        {"BS is Backspace", "\b", {ch(8)}},
+        {"Tab", "\t", {ch(9)}},
+        {"Ctrl-A", "\x01", {ch(1)}},
+        {"Ctrl-Z", "\x1a", {ch(26)}},
+        {"Ctrl-C is a key in raw mode", "\x03", {ch(3)}},
+        {"Ctrl-2 (NUL)", std::string("\0", 1), {ext(3)}},
+        // Cursor keys in every form.
+        {"Up CSI", "\x1b[A", {ext(72)}},
+        {"Down SS3", "\x1bOB", {ext(80)}},
+        {"Right with Ctrl", "\x1b[1;5C", {ext(77)}},
+        {"Left with Shift", "\x1b[1;2D", {ext(75)}},
+        {"Up, old xterm modifier", "\x1bO5A", {ext(72)}},
+        {"rxvt shifted Up", "\x1b[a", {ext(72)}},
+        {"rxvt control Down", "\x1bOb", {ext(80)}},
+        {"Home CSI H", "\x1b[H", {ext(71)}},
+        {"Home SS3 H", "\x1bOH", {ext(71)}},
+        {"Home 1~", "\x1b[1~", {ext(71)}},
+        {"Home 7~ (rxvt)", "\x1b[7~", {ext(71)}},
+        {"Home with Ctrl", "\x1b[1;5H", {ext(71)}},
+        {"End CSI F", "\x1b[F", {ext(79)}},
+        {"End SS3 F", "\x1bOF", {ext(79)}},
+        {"End 4~", "\x1b[4~", {ext(79)}},
+        {"End 8~ (rxvt)", "\x1b[8~", {ext(79)}},
+        {"Ins", "\x1b[2~", {ext(82)}},
+        {"Del", "\x1b[3~", {ext(83)}},
+        {"PgUp", "\x1b[5~", {ext(73)}},
+        {"PgDn", "\x1b[6~", {ext(81)}},
+        {"PgUp with Ctrl", "\x1b[5;5~", {ext(73)}},
+        {"rxvt Ctrl-PgDn", "\x1b[6^", {ext(81)}},
+        {"rxvt Shift-Del", "\x1b[3$", {ext(83)}},
+        // Function keys: xterm, VT220, Linux console, with modifiers.
+        {"F1 SS3", "\x1bOP", {ext(59)}},
+        {"F4 SS3", "\x1bOS", {ext(62)}},
+        {"F1 with Shift", "\x1b[1;2P", {ext(59)}},
+        {"F1 VT220", "\x1b[11~", {ext(59)}},
+        {"F4 VT220", "\x1b[14~", {ext(62)}},
+        {"F1 console", "\x1b[[A", {ext(59)}},
+        {"F5 console", "\x1b[[E", {ext(63)}},
+        {"F5", "\x1b[15~", {ext(63)}},
+        {"F6", "\x1b[17~", {ext(64)}},
+        {"F10", "\x1b[21~", {ext(68)}},
+        {"F11", "\x1b[23~", {ext(133)}},
+        {"F12", "\x1b[24~", {ext(134)}},
+        {"F5 with Ctrl", "\x1b[15;5~", {ext(63)}},
+        // Alt is ESC before the key.
+        {"Alt-U", "\x1bu", {ext(22)}},
+        {"Alt-J", "\x1bj", {ext(36)}},
+        {"Alt-Shift-U", "\x1bU", {ext(22)}},
+        {"Alt-Q", "\x1bq", {ext(16)}},
+        {"Alt-M", "\x1bm", {ext(50)}},
+        {"Alt-1",
+         "\x1b"
+         "1",
+         {ext(120)}},
+        {"Alt-O when nothing follows", "\x1bO", {ext(24)}},
+        {"Alt with a key that has none: dropped", "\x1b,", {}},
+        // Esc.
+        {"lone Esc", "\x1b", {ch(27)}},
+        {"Esc Esc", "\x1b\x1b", {ch(27), ch(27)}},
+        {"Esc before an arrow", "\x1b\x1b[A", {ch(27), ext(72)}},
+        {"Esc before Enter", "\x1b\r", {ch(27), ch(13)}},
+        // Sequences not in the table go whole, the next key stays.
+        {"unknown tilde key", "\x1b[99~x", {ch('x')}},
+        {"bracketed paste mark", "\x1b[200~ab\x1b[201~", {ch('a'), ch('b')}},
+        {"mouse report", "\x1b[<0;3;4Mz", {ch('z')}},
+        {"device answer", "\x1b[?1;2cq", {ch('q')}},
+        {"unknown SS3", "\x1bOZ", {}},
+        {"sequence cut by Enter", "\x1b[1\r", {ch(13)}},
+        {"unfinished at the end", "x\x1b[1;5", {ch('x')}},
+        {"cursor report nobody asked for is F3", "\x1b[12;40R", {ext(61)}},
+        {"endless parameters", "\x1b[" + std::string(40, '1') + "~a", {ch('a')}},
+        // UTF-8 to CP437.
+        {"e acute", "\xc3\xa9", {ch(130)}},
+        {"u umlaut", "\xc3\xbc", {ch(129)}},
+        {"light shade", "\xe2\x96\x91", {ch(176)}},
+        {"no CP437 form: nothing", "\xe2\x82\xac", {}},
+        {"glyph of a control code: nothing", "\xe2\x98\xba", {}},
+        {"stray byte",
+         "\xff"
+         "a",
+         {ch('a')}},
+        {"lead byte without its rest",
+         "\xc3"
+         "a",
+         {ch('a')}},
+        {"overlong form", "\xc0\xaf", {}},
+        // Several keys in one read.
+        {"keys run together",
+         "ab\x1b[Ac\x1bu\r",
+         {ch('a'), ch('b'), ext(72), ch('c'), ext(22), ch(13)}},
+    };
+    return table;
+}
+
+TEST(KeyDecoder, TableOfSequences) {
+    for (const Case& c : cases())
+        EXPECT_EQ(show(decodeAll(c.bytes)), show(c.keys)) << c.what;
+}
+
+// A key that arrives in pieces (any split across reads) waits for its
+// rest instead of coming out as something else.
+TEST(KeyDecoder, EveryPrefixOfAKeyWaits) {
+    int checked = 0;
+    for (const Case& c : cases()) {
+        const auto* b = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        Decoded whole = decodeKey(b, c.bytes.size(), DecodeOptions{});
+        if (c.keys.size() != 1 || c.bytes.size() < 2 || whole.status != Decoded::keyDecoded ||
+            whole.length != c.bytes.size())
+            continue;
+        ++checked;
+        for (size_t n = 1; n < c.bytes.size(); ++n) {
+            Decoded d = decodeKey(b, n, DecodeOptions{});
+            EXPECT_EQ(d.status, Decoded::incomplete) << c.what << ", first " << n << " bytes";
+        }
+    }
+    EXPECT_GT(checked, 40); // the escape sequences of the table were all seen
+}
+
+TEST(KeyDecoder, CursorReportOnlyWhileAwaited) {
+    const std::string bytes = "\x1b[12;40R";
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    DecodeOptions awaiting;
+    awaiting.awaitingReport = true;
+    Decoded d = decodeKey(b, bytes.size(), awaiting);
+    EXPECT_EQ(d.status, Decoded::cursorReport);
+    EXPECT_EQ(d.length, bytes.size());
+    EXPECT_EQ(d.row, 12);
+    EXPECT_EQ(d.column, 40);
+
+    // A modified F3 has one parameter pair too, but is a key when no
+    // report is awaited; a lone parameter is never a report.
+    const std::string f3 = "\x1b[1R";
+    d = decodeKey(reinterpret_cast<const uint8_t*>(f3.data()), f3.size(), awaiting);
+    EXPECT_EQ(d.status, Decoded::keyDecoded);
+    EXPECT_EQ(d.key.code, 61);
+}
+
+TEST(KeyDecoder, Latin1WithoutUtf8Locale) {
+    EXPECT_EQ(show(decodeAll("\xe9\xfc", false)), show({ch(130), ch(129)}));
+    EXPECT_EQ(show(decodeAll("\xa4", false)), show({})); // currency sign: no CP437 form
+}
+
+} // namespace
