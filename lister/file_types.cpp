@@ -2,14 +2,9 @@
 
 #include "platform/dos.h"
 
-namespace {
-
-// Too large for a small stack; only used while the rules are read at start.
-uint8_t imageBuffer[kImageSize];
-
-} // namespace
-
 void loadFileTypes(FileTypeTable& table) {
+    // Only needed while the rules are read, once at start.
+    uint8_t imageBuffer[kImageSize];
     if (loadOwnImage(imageBuffer, static_cast<uint16_t>(kImageSize)))
         readRules(imageBuffer, table);
     else
