@@ -386,6 +386,12 @@ class TmuxSession:
             time.sleep(0.02)
 
     def wait_dead(self, timeout=5.0):
-        """Waits for the program to end; gives (dead, status, signal)."""
-        return self.wait_until(lambda s: s.dead() if s.dead()[0] else None, timeout,
-                               what="the program to end")
+        """Waits for the program to end; gives (dead, status, signal).
+
+        tmux marks a pane dead when its terminal closes and learns the exit
+        status a moment later, so this waits for the status or signal too.
+        """
+        def ended(s):
+            d = s.dead()
+            return d if d[0] and (d[1] is not None or d[2] is not None) else None
+        return self.wait_until(ended, timeout, what="the program to end")
