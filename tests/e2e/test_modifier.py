@@ -1,0 +1,189 @@
+"""vesk-mod on a real terminal and through a pipe, on copies of the built
+programs and image, so the build's own vesk.com is never touched."""
+
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import TmuxSession, vesk_binary  # noqa: E402
+
+IMAGE_SIZE = 9030
+DEFAULT_TYPES = [".COM", ".EXE", ".BAT", ".BAS", ".PAS", ".DOC", ".TXT", "READ", ".LZH", ".ZIP"]
+DEFAULT_COLOURS = [13, 13, 13, 9, 9, 10, 10, 10, 14, 14]
+NUMBER_PROMPT = "Number to change (999 to quit)?"
+
+
+def colour_of(image, rule):
+    return image[134 + 6 * rule]
+
+
+def type_of(image, rule):
+    start = 7776 + 8 * rule
+    return image[start:start + 4].decode("latin-1")
+
+
+def with_rule(image, rule, type_text, colour):
+    changed = bytearray(image)
+    changed[134 + 6 * rule] = colour
+    start = 7776 + 8 * rule
+    changed[start:start + 4] = type_text.encode("latin-1")
+    return bytes(changed)
+
+
+class ModifierTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-mod-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        for name in ("vesk", "vesk-mod", "vesk.com"):
+            shutil.copy2(vesk_binary(name), os.path.join(self.dir, name))
+        self.image_path = os.path.join(self.dir, "vesk.com")
+        with open(self.image_path, "rb") as f:
+            self.original = f.read()
+        self.assertEqual(len(self.original), IMAGE_SIZE)
+        self.status_dir = tempfile.mkdtemp(prefix="vesk-mod-status-")
+        self.addCleanup(shutil.rmtree, self.status_dir, ignore_errors=True)
+
+    def image(self):
+        with open(self.image_path, "rb") as f:
+            return f.read()
+
+    def session(self, prompt_row, program, cwd=None):
+        """`program` started below `prompt_row`; its exit status goes to a
+        file, which does not depend on when tmux collects the process."""
+        status_path = tempfile.mktemp(dir=self.status_dir)
+        command = "printf '%%s\\n' %s; %s; echo $? > %s" % (
+            shlex.quote(prompt_row), shlex.quote(program), shlex.quote(status_path))
+        t = TmuxSession(command, width=80, height=25, cwd=cwd or self.dir,
+                        env={"COMSPEC": "/bin/sh"})
+        t.status_path = status_path
+        self.addCleanup(t.close)
+        return t
+
+    def wait_exit_status(self, t):
+        def status(_):
+            try:
+                with open(t.status_path) as f:
+                    text = f.read()
+            except FileNotFoundError:
+                return None
+            return text.strip() or None
+        return int(t.wait_until(status, what="the program to end"))
+
+    def change_rule(self, t, rule, type_text, colour):
+        """Types a change of one rule at the number prompt of vesk-mod."""
+        t.send_text(str(rule))
+        t.send_keys("Enter")
+        t.wait_for_text("File type: ")
+        if type_text:
+            t.send_text(type_text)
+        t.send_keys("Enter")
+        t.wait_for_text("Color number?")
+        t.send_text(str(colour))
+        t.send_keys("Enter")
+
+    def test_a_changed_rule_colours_vesk_at_its_next_start(self):
+        t = self.session("C:\\WORK>vesk-mod", "./vesk-mod")
+        t.wait_for_row(18, NUMBER_PROMPT)
+        self.assertEqual(t.row(1), "Current file types and colors are shown below.")
+        self.assertEqual(t.row(13), "7  -  .TXT     Color number: 10")
+        self.assertEqual(t.cell(13, 7).attr, 10)
+        self.assertEqual(t.cursor(), (18, len(NUMBER_PROMPT) + 1))
+
+        self.change_rule(t, 7, ".CPP", 12)
+        t.wait_for_row(13, "7  -  .CPP     Color number: 12")
+        self.assertEqual([t.cell(13, c).attr for c in (7, 10, 30)], [12, 12, 12])
+        self.assertEqual(self.image(), self.original)  # nothing written before 999
+        t.send_text("999")
+        t.send_keys("Enter")
+        self.assertEqual(self.wait_exit_status(t), 0)
+        self.assertEqual(self.image(), with_rule(self.original, 7, ".CPP", 12))
+
+        work = os.path.join(self.dir, "work")
+        os.mkdir(work)
+        for name in ("MAIN.CPP", "NOTES.TXT", "RUN.BAT"):
+            open(os.path.join(work, name), "w").close()
+        v = self.session("C:\\WORK>vesk", os.path.join(self.dir, "vesk"), cwd=work)
+        v.wait_for_text("NOTES")
+        v.wait_stable()
+        found = {}
+        for r, row in enumerate(v.text_rows(), start=1):
+            for name in ("MAIN", "NOTES", "RUN"):
+                c = row.find(name)
+                if c >= 0 and name not in found:
+                    found[name] = v.cell(r, c + 1).attr
+        # .TXT lost its rule; .BAT kept its own.
+        self.assertEqual(found, {"MAIN": 12, "NOTES": 7, "RUN": 13})
+        v.send_keys("Enter")
+        self.assertEqual(self.wait_exit_status(v), 0)
+
+    def test_runs_as_a_command_from_vesk(self):
+        open(os.path.join(self.dir, "MARKER.TXT"), "w").close()
+        v = self.session("C:\\WORK>vesk", "./vesk")
+        v.wait_for_text("MARKER")
+        v.wait_stable()
+        # Not the bare name: a line starting with the keyword re-lists.
+        v.send_text("./vesk-mod")
+        v.send_keys("Enter")
+        v.wait_for_row(18, NUMBER_PROMPT)
+        self.change_rule(v, 1, "", 11)  # Enter keeps the type text
+        v.wait_for_text("1  -  .COM     Color number: 11")
+        v.send_text("999")
+        v.send_keys("Enter")
+        v.wait_for_text("Press Enter to continue.")
+        self.assertEqual(self.image(), with_rule(self.original, 1, ".COM", 11))
+        v.send_keys("Enter")
+        v.wait_for_text("MARKER")
+        v.wait_stable()
+        v.send_keys("Enter")
+        self.assertEqual(self.wait_exit_status(v), 0)
+
+
+class PipedModifierTest(unittest.TestCase):
+    """Keys from a pipe: the end of the input leaves without saving."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-mod-pipe-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        self.image_path = os.path.join(self.dir, "VESK.COM")
+        shutil.copy2(vesk_binary("vesk.com"), self.image_path)
+        with open(self.image_path, "rb") as f:
+            self.original = f.read()
+
+    def run_modifier(self, keys, **streams):
+        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        streams.setdefault("stdout", subprocess.DEVNULL)
+        streams.setdefault("stderr", subprocess.PIPE)
+        return subprocess.run([vesk_binary("vesk-mod")], input=keys, cwd=self.dir, env=env,
+                              timeout=10, **streams)
+
+    def image(self):
+        with open(self.image_path, "rb") as f:
+            return f.read()
+
+    def test_a_whole_change_then_999(self):
+        r = self.run_modifier(b"3\r.CMD\r4\r999\r")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.image(), with_rule(self.original, 3, ".CMD", 4))
+
+    def test_input_ending_before_999_changes_nothing(self):
+        for keys in (b"", b"3\r.CMD\r4\r", b"3\r.CM", b"3\r.CMD\r4\r999"):
+            with self.subTest(keys=keys):
+                r = self.run_modifier(keys)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(self.image(), self.original)
+
+    def test_refusals(self):
+        os.remove(self.image_path)
+        r = self.run_modifier(b"999\r", stdout=subprocess.PIPE)
+        self.assertEqual(r.returncode, 0)
+        self.assertIn(b"Not the correct version.", r.stdout)
+        self.assertEqual(os.listdir(self.dir), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
