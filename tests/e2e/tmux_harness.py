@@ -389,9 +389,20 @@ class TmuxSession:
         """Waits for the program to end; gives (dead, status, signal).
 
         tmux marks a pane dead when its terminal closes and learns the exit
-        status a moment later, so this waits for the status or signal too.
+        status from SIGCHLD, so this waits for the status or signal too.
+        tmux 3.3a sometimes misses that SIGCHLD and leaves the program a
+        zombie; any later child of the server makes it look again, so a
+        pane that stays dead without a status gets the server to run `true`.
         """
+        seen_dead = []
+
         def ended(s):
             d = s.dead()
-            return d if d[0] and (d[1] is not None or d[2] is not None) else None
+            if d[0] and (d[1] is not None or d[2] is not None):
+                return d
+            if d[0]:
+                seen_dead.append(time.monotonic())
+                if seen_dead[-1] - seen_dead[0] > 0.1:
+                    s.tmux("run-shell", "true")
+            return None
         return self.wait_until(ended, timeout, what="the program to end")
