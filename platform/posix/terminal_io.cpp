@@ -20,6 +20,7 @@ struct termios gRaw;
 volatile sig_atomic_t gSavedValid = 0;
 volatile sig_atomic_t gRawOn = 0;
 volatile sig_atomic_t gStarted = 0;
+volatile sig_atomic_t gDrawn = 0; // something sent since the last restore
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gHungUp = 0;
 volatile sig_atomic_t gContinued = 0;
@@ -151,7 +152,10 @@ void enterRawMode() {
 void restoreTerminal() {
     if (!gStarted)
         return;
-    writeRaw(kResetSequence, sizeof kResetSequence - 1);
+    if (gDrawn) {
+        writeRaw(kResetSequence, sizeof kResetSequence - 1);
+        gDrawn = 0;
+    }
     if (gSavedValid && gRawOn) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
         gRawOn = 0;
@@ -176,6 +180,9 @@ void setUpTerminal() {
 }
 
 void writeOut(const std::string& bytes) {
+    if (bytes.empty())
+        return;
+    gDrawn = 1;
     writeRaw(bytes.data(), bytes.size());
 }
 

@@ -1,0 +1,208 @@
+"""vesk on a real terminal: the prompt read back from the screen, the colours
+it draws, harmless file names, the terminal given back at exit and on
+signals, the size it needs, and scripted input through a pipe."""
+
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+
+PROMPT_ROW = "C:\\WORK>vesk"
+SIZES = ((80, 25), (80, 24))
+BANNER = "     vesk 1.0"
+
+
+RECORDS = ("before", "after", "status", "pid")
+
+
+def wrapped(prompt_row, inner, after=""):
+    """A shell line that records the terminal settings before and after vesk,
+    vesk's pid and its exit status, in files of the working directory. The
+    pane stays alive afterwards (tmux hides the cursor of a dead pane)."""
+    return ("stty -g > before; printf '%%s\\n' %s; sh -c 'echo $$ > pid; exec \"$0\"' %s;"
+            " echo $? > status; stty -g > after; %s sleep 30"
+            % (shlex.quote(prompt_row), inner, after))
+
+
+class Terminal(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-term-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+
+    def touch(self, *names):
+        for name in names:
+            with open(os.path.join(self.dir, name), "w") as f:
+                f.write("x")
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name)) as f:
+            return f.read().strip()
+
+    def session(self, command, width=80, height=25, env=None):
+        t = TmuxSession(command, width, height, cwd=self.dir, env=env)
+        self.addCleanup(t.close)
+        return t
+
+    def wait_command_row(self, t, prompt="C:\\WORK> "):
+        """The row that shows the prompt with the cursor just after it."""
+        def found(s):
+            row, column = s.cursor()
+            return row if s.row(row) == prompt.rstrip() and column == len(prompt) + 1 else None
+        return t.wait_until(found, what="the command row %r" % prompt)
+
+    def forget_records(self):
+        for name in RECORDS:
+            if os.path.exists(os.path.join(self.dir, name)):
+                os.remove(os.path.join(self.dir, name))
+
+    def wait_file(self, t, name):
+        t.wait_until(lambda s: os.path.exists(os.path.join(self.dir, name))
+                     and self.read(name) != "", what="the file " + name)
+        return self.read(name)
+
+    def test_prompt_row_is_read_back_and_drawn_on_the_command_row(self):
+        self.touch("ALPHA.TXT")
+        for width, height in SIZES:
+            with self.subTest(size=(width, height)):
+                t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()), width, height)
+                row = self.wait_command_row(t)
+                self.assertEqual(row, 3)
+                self.assertEqual(t.row(1), "ALPHA   .TXT")
+                self.assertEqual([c.attr for c in t.cells()[row - 1][:9]], [7] * 9)
+                t.close()
+
+    def test_entries_show_in_their_rules_colours(self):
+        # .COM 13, .DOC 10, .ZIP 14, .BAS 9; no rule: 7.
+        self.touch("A.COM", "B.DOC", "C.ZIP", "D.BAS", "E.XYZ")
+        t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()))
+        self.wait_command_row(t)
+        first = t.cells()[0]
+        for k, want in enumerate((13, 10, 14, 9, 7)):
+            entry = first[13 * k:13 * k + 12]
+            self.assertEqual({c.attr for c in entry}, {want}, "entry %d" % (k + 1))
+            self.assertEqual(first[13 * k + 12].attr, 7, "the blank after entry %d" % (k + 1))
+
+    def test_colours_of_the_prompt_row_are_captured(self):
+        # Bold yellow on blue where the prompt starts: "No Files." takes it.
+        row = "\x1b[1;33;44mC:\\WORK>\x1b[0mvesk"
+        t = self.session("printf '%%s\\n' %s; exec %s" % (shlex.quote(row), vesk_binary()))
+        self.wait_command_row(t)
+        self.assertEqual(t.row(1), "No Files.")
+        self.assertEqual({c.attr for c in t.cells()[0][:9]}, {0x1E})
+
+    def test_no_color_draws_attributes_as_a_monochrome_screen_would(self):
+        self.touch("A.COM", "B.BAS")
+        t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()), env={"NO_COLOR": "1"})
+        self.wait_command_row(t)
+        cells = t.styled_cells()
+        com, bas, prompt = cells[0][0], cells[0][13], cells[2][0]
+        # 13 is bright magenta: bold, no colour. 9 is bright blue: bold and underlined.
+        self.assertEqual((com.fg, com.bg, com.bold, com.underline), (None, None, True, False))
+        self.assertEqual((bas.fg, bas.bg, bas.bold, bas.underline), (None, None, True, True))
+        self.assertEqual((prompt.fg, prompt.bg, prompt.bold), (None, None, False))
+
+    def test_a_file_named_with_escape_sequences_shows_as_glyphs(self):
+        self.touch("\x1b]2;OWNED\x07", "\x1b[2J\x1b[H", "Z.TXT")
+        t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()))
+        self.wait_command_row(t)
+        text = t.text()
+        self.assertIn("\u2190]2;OWNED\u2022", text)  # ESC and BEL as their glyphs
+        self.assertIn("\u2190[2J\u2190[H", text)
+        self.assertIn("Z       .TXT", text)
+        self.assertNotEqual(t.display("#{pane_title}"), "OWNED")
+        t.send_text("echo still here")
+        t.send_keys("Enter")
+        t.wait_for_text("still here")
+
+    def test_enter_on_an_empty_line_leaves_and_gives_the_terminal_back(self):
+        for width, height in SIZES:
+            with self.subTest(size=(width, height)):
+                self.forget_records()
+                t = self.session(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())), width, height)
+                row = self.wait_command_row(t)
+                t.send_keys("Enter")
+                self.assertEqual(self.wait_file(t, "status"), "0")
+                self.assertEqual(self.wait_file(t, "after"), self.read("before"))
+                rows = t.text_rows()
+                # At 24 rows the exit scrolls the command row up by one.
+                row -= (row + 2) - min(row + 2, height)
+                self.assertEqual(rows[row - 1], "C:\\WORK>")
+                self.assertTrue(rows[row].startswith(BANNER), rows[row])
+                self.assertTrue(rows[row + 1].startswith("     ") and rows[row + 1].strip())
+                self.assertTrue(t.cursor_visible())
+                t.close()
+
+    def test_signals_give_the_terminal_back(self):
+        # (signal, exit status): a hang-up ends the input, so vesk leaves
+        # through its own exit; the others end it by the same signal.
+        cases = ((signal.SIGTERM, 128 + signal.SIGTERM), (signal.SIGQUIT, 128 + signal.SIGQUIT),
+                 (signal.SIGSEGV, 128 + signal.SIGSEGV), (signal.SIGHUP, 0))
+        for sig, status in cases:
+            with self.subTest(signal=sig.name):
+                self.forget_records()
+                t = self.session(wrapped(PROMPT_ROW, shlex.quote(vesk_binary()),
+                                         after="printf AFTER;"))
+                self.wait_command_row(t)
+                os.kill(int(self.wait_file(t, "pid")), sig)
+                self.assertEqual(self.wait_file(t, "status"), str(status))
+                self.assertEqual(self.wait_file(t, "after"), self.read("before"))
+                t.wait_for_text("AFTER")
+                self.assertTrue(t.cursor_visible())
+                row, column = t.cursor()
+                after = t.styled_cells()[row - 1][column - 6:column - 1]
+                self.assertEqual("".join(c.char for c in after), "AFTER")
+                self.assertEqual({(c.fg, c.bg, c.bold, c.blink) for c in after},
+                                 {(None, None, False, False)}, "colours reset")
+                t.close()
+
+    def test_a_terminal_smaller_than_80_by_24_gets_a_message(self):
+        for width, height in ((79, 30), (100, 23)):
+            with self.subTest(size=(width, height)):
+                self.forget_records()
+                t = self.session(
+                    "stty -g > before; %s; echo $? > status; stty -g > after"
+                    % shlex.quote(vesk_binary()), width, height)
+                status = self.wait_file(t, "status")
+                self.assertNotEqual(status, "0")
+                self.assertEqual(self.wait_file(t, "after"), self.read("before"))
+                rows = [r for r in t.text_rows() if r]
+                self.assertEqual(len(rows), 1, rows)
+                self.assertIn("80 x 24", rows[0])
+                self.assertIn("%d x %d" % (width, height), rows[0])
+                t.close()
+
+
+class ScriptedInput(unittest.TestCase):
+    """Keys from a pipe, the screen into a file: no terminal at all."""
+
+    def run_vesk(self, keys):
+        d = tempfile.mkdtemp(prefix="vesk-pipe-")
+        self.addCleanup(shutil.rmtree, d, ignore_errors=True)
+        open(os.path.join(d, "ONE.TXT"), "w").close()
+        env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": d, "COMSPEC": "/bin/sh"}
+        return subprocess.run([vesk_binary()], input=keys, cwd=d, env=env,
+                              capture_output=True, timeout=20)
+
+    def test_keys_from_a_pipe_run_a_session(self):
+        r = self.run_vesk(b"echo pi\x1b[Dp\r\r\r")
+        self.assertEqual(r.returncode, 0)
+        out = r.stdout.decode("utf-8")
+        self.assertIn("ONE     .TXT", out)
+        self.assertIn("ppi\n", out)  # the command's output: Left was decoded, not typed
+        self.assertIn("directory prompt", out)
+
+    def test_the_end_of_input_ends_the_program(self):
+        r = self.run_vesk(b"abc")
+        self.assertEqual(r.returncode, 0)
+        self.assertIn("directory prompt", r.stdout.decode("utf-8"))
+
+
+if __name__ == "__main__":
+    unittest.main()
