@@ -214,7 +214,8 @@ Decoded decodeEscape(const uint8_t* b, size_t n, const DecodeOptions& options) {
         return decodeSs3(b, n, options);
     if (next >= 0x20 && next < 0x7F) {
         uint8_t scan = altScanCode(next);
-        return scan != 0 ? result(Decoded::keyDecoded, 2, extended(scan)) : result(Decoded::dropped, 2);
+        return scan != 0 ? result(Decoded::keyDecoded, 2, extended(scan))
+                         : result(Decoded::dropped, 2);
     }
     // ESC before another ESC, a control byte or a non-ASCII byte is Esc on
     // its own; what follows is a key of its own.
@@ -240,7 +241,8 @@ Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options)
     // Glyphs of the control codes are not typed: they would act as keys.
     if (code < 128)
         return result(Decoded::dropped, static_cast<size_t>(length));
-    return result(Decoded::keyDecoded, static_cast<size_t>(length), character(static_cast<uint8_t>(code)));
+    return result(Decoded::keyDecoded, static_cast<size_t>(length),
+                  character(static_cast<uint8_t>(code)));
 }
 
 } // namespace
@@ -260,6 +262,27 @@ Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& optio
     if (c < 0x80)
         return result(Decoded::keyDecoded, 1, character(c));
     return decodeNonAscii(bytes, count, options);
+}
+
+bool takeCursorReport(std::string& bytes, bool utf8, int& row, int& column) {
+    DecodeOptions options;
+    options.utf8 = utf8;
+    options.awaitingReport = true;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        Decoded d = decodeKey(reinterpret_cast<const uint8_t*>(bytes.data()) + at,
+                              bytes.size() - at, options);
+        if (d.status == Decoded::incomplete)
+            return false;
+        if (d.status == Decoded::cursorReport) {
+            bytes.erase(at, d.length);
+            row = d.row;
+            column = d.column;
+            return true;
+        }
+        at += d.length;
+    }
+    return false;
 }
 
 } // namespace posix

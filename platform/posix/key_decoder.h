@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace posix {
 
@@ -36,5 +37,10 @@ struct Decoded {
 
 // Decodes the first key at the start of `bytes`.
 Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options);
+
+// Takes a cursor position report out of keyboard bytes read while one was
+// awaited; the keys typed before and after it stay, in their order. False
+// when no complete report is there yet.
+bool takeCursorReport(std::string& bytes, bool utf8, int& row, int& column);
 
 } // namespace posix

@@ -21,29 +21,28 @@ posix::TerminalSession& s() {
     return posix::session();
 }
 
-posix::DecodeOptions options(bool final, bool awaitingReport = false) {
+posix::DecodeOptions options(bool final) {
     posix::DecodeOptions o;
     o.utf8 = s().options.utf8;
     o.final = final;
-    o.awaitingReport = awaitingReport;
     return o;
 }
 
-posix::Decoded decodePending(size_t from, const posix::DecodeOptions& o) {
+posix::Decoded decodePending(const posix::DecodeOptions& o) {
     const std::string& p = s().pending;
-    return posix::decodeKey(reinterpret_cast<const uint8_t*>(p.data()) + from, p.size() - from, o);
+    return posix::decodeKey(reinterpret_cast<const uint8_t*>(p.data()), p.size(), o);
 }
 
 // The next key; keyNone when none came within `waitMs`.
 KeyEvent nextKey(int waitMs) {
     for (;;) {
         posix::takeSignals();
-        posix::Decoded d = decodePending(0, options(false));
+        posix::Decoded d = decodePending(options(false));
         if (d.status == posix::Decoded::incomplete && !s().pending.empty()) {
             // A sequence has begun: its rest comes at once, or not at all.
             if (!s().inputEnded && posix::fillInput(kEscapeWaitMs))
                 continue;
-            d = decodePending(0, options(true));
+            d = decodePending(options(true));
         }
         if (d.status != posix::Decoded::incomplete) {
             s().pending.erase(0, d.length);
@@ -93,20 +92,8 @@ bool askCursorPosition(int& row, int& column) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kReportWaitMs);
     for (;;) {
-        // Keys typed before the answer stay pending, in their order.
-        size_t at = 0;
-        while (at < t.pending.size()) {
-            Decoded d = decodePending(at, options(false, true));
-            if (d.status == Decoded::incomplete)
-                break;
-            if (d.status == Decoded::cursorReport) {
-                t.pending.erase(at, d.length);
-                row = d.row;
-                column = d.column;
-                return true;
-            }
-            at += d.length;
-        }
+        if (takeCursorReport(t.pending, t.options.utf8, row, column))
+            return true;
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || t.inputEnded)

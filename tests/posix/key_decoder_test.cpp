@@ -198,6 +198,29 @@ TEST(KeyDecoder, CursorReportOnlyWhileAwaited) {
     EXPECT_EQ(d.key.code, 61);
 }
 
+// Keys typed while the answer was on its way stay where they were typed.
+TEST(KeyDecoder, CursorReportAmongTypedAheadKeys) {
+    struct {
+        std::string before, after;
+        bool found;
+        int row, column;
+    } cases[] = {
+        {"ab\x1b[5;7Rcd", "abcd", true, 5, 7},
+        {"\x1b[A\x1b\x1b[25;80R", "\x1b[A\x1b", true, 25, 80},
+        {"\x1b[24;1R\x1b[24;1R", "\x1b[24;1R", true, 24, 1},
+        {"x\x1b[12;", "x\x1b[12;", false, 0, 0}, // not all here yet
+        {"\x1b[1Rz", "\x1b[1Rz", false, 0, 0},   // F3, no report
+    };
+    for (const auto& c : cases) {
+        std::string bytes = c.before;
+        int row = 0, column = 0;
+        EXPECT_EQ(posix::takeCursorReport(bytes, true, row, column), c.found) << c.before;
+        EXPECT_EQ(bytes, c.after) << c.before;
+        EXPECT_EQ(row, c.row) << c.before;
+        EXPECT_EQ(column, c.column) << c.before;
+    }
+}
+
 TEST(KeyDecoder, Latin1WithoutUtf8Locale) {
     EXPECT_EQ(show(decodeAll("\xe9\xfc", false)), show({ch(130), ch(129)}));
     EXPECT_EQ(show(decodeAll("\xa4", false)), show({})); // currency sign: no CP437 form
