@@ -9,50 +9,8 @@ State& state() {
 
 namespace {
 
-bool inside(int16_t row, int16_t column) {
-    return row >= 1 && row <= state().rows && column >= 1 && column <= kScreenColumns;
-}
-
-Cell& cellAt(int16_t row, int16_t column) {
-    return state().cells[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
-}
-
-void scrollUp() {
-    State& s = state();
-    s.cells.erase(s.cells.begin(), s.cells.begin() + kScreenColumns);
-    s.cells.resize(static_cast<std::size_t>(s.rows * kScreenColumns));
-}
-
-void lineFeed() {
-    State& s = state();
-    if (s.cursorAt.row >= s.rows) {
-        scrollUp();
-        s.cursorAt.row = s.rows;
-    } else {
-        ++s.cursorAt.row;
-    }
-}
-
-// Console output as the PC draws it: CR and LF move the cursor, every other
-// byte is a glyph in the cell's own attribute; past column 80 the cursor
-// wraps to the next row.
-void consoleByte(uint8_t c) {
-    State& s = state();
-    s.console.push_back(static_cast<char>(c));
-    if (c == '\r') {
-        s.cursorAt.column = 1;
-        return;
-    }
-    if (c == '\n') {
-        lineFeed();
-        return;
-    }
-    if (inside(s.cursorAt.row, s.cursorAt.column))
-        cellAt(s.cursorAt.row, s.cursorAt.column).character = c;
-    if (++s.cursorAt.column > kScreenColumns) {
-        s.cursorAt.column = 1;
-        lineFeed();
-    }
+cells::CellScreen& screen() {
+    return state().screen;
 }
 
 KeyEvent nextKey() {
@@ -73,14 +31,14 @@ void push(KeyEvent k) {
 void reset(int16_t rows) {
     State& s = state();
     s = State{};
-    s.rows = rows;
-    s.cells.assign(static_cast<std::size_t>(rows * kScreenColumns), Cell{});
-    s.cursorAt = {rows, 1};
+    s.screen.reset(rows);
+    s.screen.cursorRow = rows;
+    s.screen.cursorColumn = 1;
 }
 
 void setCell(int16_t row, int16_t column, uint8_t character, uint8_t attribute) {
-    if (inside(row, column))
-        cellAt(row, column) = Cell{character, attribute};
+    if (cells::Cell* cell = screen().at(row, column))
+        *cell = cells::Cell{character, attribute};
 }
 
 void setRow(int16_t row, const std::string& text, uint8_t attribute) {
@@ -89,15 +47,18 @@ void setRow(int16_t row, const std::string& text, uint8_t attribute) {
 }
 
 void setCursor(int16_t row, int16_t column) {
-    state().cursorAt = {row, column};
+    screen().cursorRow = row;
+    screen().cursorColumn = column;
 }
 
 uint8_t cellCharacter(int16_t row, int16_t column) {
-    return inside(row, column) ? cellAt(row, column).character : 0;
+    const cells::Cell* cell = screen().at(row, column);
+    return cell != nullptr ? cell->character : 0;
 }
 
 uint8_t cellAttribute(int16_t row, int16_t column) {
-    return inside(row, column) ? cellAt(row, column).attribute : 0;
+    const cells::Cell* cell = screen().at(row, column);
+    return cell != nullptr ? cell->attribute : 0;
 }
 
 std::string rowText(int16_t row) {
@@ -114,10 +75,10 @@ std::string rowTrimmed(int16_t row) {
 }
 
 CursorPosition cursor() {
-    return state().cursorAt;
+    return readCursor();
 }
 bool cursorVisible() {
-    return state().visible;
+    return screen().cursorVisible;
 }
 int clearCount() {
     return state().clears;
@@ -148,10 +109,12 @@ std::size_t pendingKeys() {
 
 } // namespace memory
 
+using memory::screen;
 using memory::state;
 
 CursorPosition readCursor() {
-    return state().cursorAt;
+    return CursorPosition{static_cast<int16_t>(screen().cursorRow),
+                          static_cast<int16_t>(screen().cursorColumn)};
 }
 
 uint8_t readCell(int16_t row, int16_t column, int16_t which) {
@@ -159,97 +122,52 @@ uint8_t readCell(int16_t row, int16_t column, int16_t which) {
 }
 
 void placeCursor(int16_t row, int16_t column, int16_t show) {
-    state().cursorAt = {row, column};
-    state().visible = show == 1;
+    screen().cursorRow = row;
+    screen().cursorColumn = column;
+    screen().cursorVisible = show == 1;
 }
 
 void showCursor() {
-    state().visible = true;
+    screen().cursorVisible = true;
 }
 
 void clearScreen() {
-    memory::State& s = state();
-    s.cells.assign(s.cells.size(), memory::Cell{});
-    s.cursorAt = {1, 1};
-    ++s.clears;
+    screen().clear();
+    ++state().clears;
 }
 
 void writeAt(const Text& text, int16_t row, int16_t column, int16_t attribute) {
-    // No clipping, as in video memory: a text past column 80 runs on into the next row.
-    int32_t offset = (row - 1) * kScreenColumns + (column - 1);
-    for (int16_t i = 1; i <= text.length(); ++i, ++offset) {
-        if (offset < 0 || offset >= static_cast<int32_t>(state().cells.size()))
-            continue;
-        state().cells[static_cast<std::size_t>(offset)] =
-            memory::Cell{text.at(i), static_cast<uint8_t>(attribute)};
-    }
+    screen().writeAt(text, row, column, static_cast<uint8_t>(attribute));
 }
 
 void printText(const Text& text) {
-    for (int16_t i = 1; i <= text.length(); ++i)
-        memory::consoleByte(text.at(i));
+    state().console.append(reinterpret_cast<const char*>(text.bytes),
+                           static_cast<std::size_t>(text.length()));
+    screen().print(text);
 }
 
 void printLine(const Text& text) {
     printText(text);
-    memory::consoleByte('\r');
-    memory::consoleByte('\n');
+    printText(textOf("\r\n"));
 }
 
 void printNumber(int16_t n) {
-    Text t;
-    int32_t v = n;
-    if (v < 0) {
-        t.append('-');
-        v = -v;
-    }
-    char digits[8];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
-    while (count > 0)
-        t.append(static_cast<uint8_t>(digits[--count]));
-    t.append(' ');
-    printText(t);
+    printText(cells::numberText(n));
 }
 
 KeyEvent readKey() {
     return memory::nextKey();
 }
 
-// DOS buffered input: echo, Backspace removes, Enter echoes a carriage return only.
 Text readLine() {
     Text line;
-    for (;;) {
-        KeyEvent k = memory::nextKey();
-        if (k.kind == keyInputEnded)
-            return line;
-        if (k.kind != keyCharacter)
-            continue;
-        if (k.code == '\r') {
-            memory::consoleByte('\r');
-            return line;
-        }
-        if (k.code == 8) {
-            if (!line.empty() && state().cursorAt.column > 1) {
-                line.erase(line.length());
-                // Back, blank, back: the echo of the removed character goes.
-                --state().cursorAt.column;
-                memory::consoleByte(' ');
-                --state().cursorAt.column;
-            }
-            continue;
-        }
-        if (line.length() < 254) {
-            line.append(k.code);
-            memory::consoleByte(k.code);
-        }
+    while (!screen().editLine(line, memory::nextKey())) {
     }
+    return line;
 }
 
 int16_t screenRows() {
-    return state().rows;
+    return static_cast<int16_t>(screen().rows);
 }
+
 void renderScreen() {}

@@ -1,22 +1,15 @@
 // The memory backend's state, shared by its screen and DOS halves.
 #pragma once
 
+#include "platform/cells/cell_screen.h"
 #include "platform/memory/memory_backend.h"
 
 #include <deque>
 
 namespace memory {
 
-struct Cell {
-    uint8_t character = ' ';
-    uint8_t attribute = 7;
-};
-
 struct State {
-    int16_t rows = 25;
-    std::vector<Cell> cells;
-    CursorPosition cursorAt{25, 1};
-    bool visible = true;
+    cells::CellScreen screen;
     int clears = 0;
     std::string console;
     std::deque<KeyEvent> keys;

@@ -111,38 +111,8 @@ KeyEvent readKey() {
 
 Text readLine() {
     Text line;
-    for (;;) {
+    do
         posix::renderIfChanged();
-        KeyEvent k = nextKey(kIdleWaitMs);
-        if (k.kind == keyInputEnded)
-            return line;
-        if (k.kind != keyCharacter)
-            continue;
-        if (k.code == '\r') {
-            posix::echoByte('\r');
-            return line;
-        }
-        if (k.code == 8 || k.code == 27) {
-            // Backspace takes one character back, Esc the whole line.
-            do {
-                if (line.empty() || readCursor().column <= 1)
-                    break;
-                line.erase(line.length());
-                CursorPosition at = readCursor();
-                placeCursor(at.row, static_cast<int16_t>(at.column - 1),
-                            s().screen.cursorVisible ? 1 : 0);
-                posix::echoByte(' ');
-                at = readCursor();
-                placeCursor(at.row, static_cast<int16_t>(at.column - 1),
-                            s().screen.cursorVisible ? 1 : 0);
-            } while (k.code == 27);
-            continue;
-        }
-        if (k.code < ' ' && k.code != '\t')
-            continue;
-        if (line.length() < 254) {
-            line.append(k.code);
-            posix::echoByte(k.code);
-        }
-    }
+    while (!s().screen.editLine(line, nextKey(kIdleWaitMs)));
+    return line;
 }

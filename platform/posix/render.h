@@ -2,22 +2,16 @@
 // make the terminal show them, computed against what it was sent before.
 #pragma once
 
+#include "platform/cells/cell_screen.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace posix {
 
-struct Cell {
-    uint8_t character = ' ';
-    uint8_t attribute = 7;
-    bool operator==(const Cell& o) const {
-        return character == o.character && attribute == o.attribute;
-    }
-    bool operator!=(const Cell& o) const { return !(*this == o); }
-};
-
-constexpr int kColumns = 80;
+using cells::Cell;
+using cells::kColumns;
 
 // What the program wants shown: rows x 80 cells, row-major.
 struct Frame {

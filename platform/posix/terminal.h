@@ -12,27 +12,7 @@ namespace posix {
 constexpr int kMinimumRows = 24;
 
 // The program's screen: what readCell gives and what a render shows.
-struct ScreenModel {
-    int rows = 25;
-    std::vector<Cell> cells;
-    int cursorRow = 25;
-    int cursorColumn = 1;
-    bool cursorVisible = true;
-    int scrolls = 0;      // console scrolls since the last render
-    bool cleared = false; // cleared since the last render
-    bool changed = true;  // anything to render
-
-    Cell* at(int row, int column) {
-        if (row < 1 || row > rows || column < 1 || column > kColumns)
-            return nullptr;
-        return &cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
-    }
-    void reset(int rowCount) {
-        rows = rowCount;
-        cells.assign(static_cast<size_t>(rows) * kColumns, Cell{});
-        changed = true;
-    }
-};
+using ScreenModel = cells::CellScreen;
 
 struct TerminalSession {
     ScreenModel screen;
@@ -64,10 +44,6 @@ void renderIfChanged();
 // Signals seen since the last look: a resize is applied to the screen, a
 // hang-up ends the input.
 void takeSignals();
-
-// terminal_screen.cpp
-// One byte of console output, as printText does it.
-void echoByte(uint8_t c);
 
 // keyboard.cpp
 // Waits up to `milliseconds` for keyboard bytes and adds them to `pending`;

@@ -1,0 +1,116 @@
+#include "platform/cells/cell_screen.h"
+
+#include <algorithm>
+
+namespace cells {
+
+void CellScreen::reset(int rowCount) {
+    rows = rowCount;
+    cells.assign(static_cast<std::size_t>(rows) * kColumns, Cell{});
+    changed = true;
+}
+
+void CellScreen::clear() {
+    std::fill(cells.begin(), cells.end(), Cell{});
+    cursorRow = 1;
+    cursorColumn = 1;
+    cleared = true;
+    scrolls = 0; // what scrolled is gone anyway
+    changed = true;
+}
+
+void CellScreen::writeAt(const Text& text, int row, int column, uint8_t attribute) {
+    long offset = static_cast<long>(row - 1) * kColumns + (column - 1);
+    for (int16_t i = 1; i <= text.length(); ++i, ++offset) {
+        if (offset < 0 || offset >= static_cast<long>(cells.size()))
+            continue;
+        cells[static_cast<std::size_t>(offset)] = Cell{text.at(i), attribute};
+    }
+    changed = true;
+}
+
+void CellScreen::lineFeed() {
+    if (cursorRow >= rows) {
+        cells.erase(cells.begin(), cells.begin() + kColumns);
+        cells.resize(static_cast<std::size_t>(rows) * kColumns);
+        cursorRow = rows;
+        ++scrolls;
+    } else {
+        ++cursorRow;
+    }
+}
+
+void CellScreen::consoleByte(uint8_t c) {
+    changed = true;
+    if (c == '\r') {
+        cursorColumn = 1;
+        return;
+    }
+    if (c == '\n') {
+        lineFeed();
+        return;
+    }
+    if (Cell* cell = at(cursorRow, cursorColumn))
+        cell->character = c;
+    if (++cursorColumn > kColumns) {
+        cursorColumn = 1;
+        lineFeed();
+    }
+}
+
+void CellScreen::print(const Text& text) {
+    for (int16_t i = 1; i <= text.length(); ++i)
+        consoleByte(text.at(i));
+}
+
+Text numberText(int16_t n) {
+    Text t;
+    int32_t v = n;
+    if (v < 0) {
+        t.append('-');
+        v = -v;
+    }
+    char digits[8];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (count > 0)
+        t.append(static_cast<uint8_t>(digits[--count]));
+    t.append(' ');
+    return t;
+}
+
+bool CellScreen::editLine(Text& line, KeyEvent key) {
+    if (key.kind == keyInputEnded)
+        return true;
+    if (key.kind != keyCharacter)
+        return false;
+    uint8_t c = key.code;
+    if (c == '\r') {
+        consoleByte('\r');
+        return true;
+    }
+    if (c == 8 || c == 27) {
+        do {
+            if (line.empty() || cursorColumn <= 1)
+                break;
+            line.erase(line.length());
+            // Back, blank, back: the echo of the removed character goes.
+            --cursorColumn;
+            consoleByte(' ');
+            --cursorColumn;
+        } while (c == 27);
+        return false;
+    }
+    if (c < ' ' && c != '\t')
+        return false;
+    if (line.length() < 254) {
+        line.append(c);
+        consoleByte(c);
+    }
+    return false;
+}
+
+} // namespace cells

@@ -1,0 +1,65 @@
+// The PC text screen as cells in memory, with console output as the PC
+// draws it. Both backends keep their screen in one of these: the memory
+// backend for the tests, the POSIX backend as what a render shows.
+#pragma once
+
+#include "common/text.h"
+#include "platform/screen.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace cells {
+
+struct Cell {
+    uint8_t character = ' ';
+    uint8_t attribute = 7;
+    bool operator==(const Cell& o) const {
+        return character == o.character && attribute == o.attribute;
+    }
+    bool operator!=(const Cell& o) const { return !(*this == o); }
+};
+
+constexpr int kColumns = 80;
+
+struct CellScreen {
+    int rows = 25;
+    std::vector<Cell> cells; // rows x 80, row-major
+    int cursorRow = 25;
+    int cursorColumn = 1;
+    bool cursorVisible = true;
+    int scrolls = 0;      // console scrolls since the last render
+    bool cleared = false; // cleared since the last render
+    bool changed = true;  // anything to render
+
+    Cell* at(int row, int column) {
+        if (row < 1 || row > rows || column < 1 || column > kColumns)
+            return nullptr;
+        return &cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+    }
+    // Blank cells in attribute 7; the cursor stays where it is.
+    void reset(int rowCount);
+    // Every cell blank in attribute 7, the cursor at (1, 1).
+    void clear();
+    // Straight into the cells, no clipping: past column 80 runs on into the next row.
+    void writeAt(const Text& text, int row, int column, uint8_t attribute);
+    // Console output: CR and LF move the cursor, any other byte is a glyph in
+    // the cell's own attribute; past column 80 the cursor wraps, and a line
+    // feed on the bottom row scrolls everything up.
+    void consoleByte(uint8_t c);
+    void print(const Text& text);
+    // One key of buffered line input, echoed: Backspace takes one character
+    // back, Esc the whole line, other control keys are ignored, the line
+    // holds up to 254 characters. True when the line is complete (Enter,
+    // which echoes a carriage return only, or the end of input).
+    bool editLine(Text& line, KeyEvent key);
+
+  private:
+    void lineFeed();
+};
+
+// Decimal digits, "-" before a negative number, then one space.
+Text numberText(int16_t n);
+
+} // namespace cells
