@@ -1,7 +1,7 @@
 // What the screen holds when the program starts: where the cursor is, and
 // the row above it, read back from tmux or a Linux console where that can
 // be done, else the prompt DOS would have shown.
-#include "platform/posix/cp437.h"
+#include "platform/posix/files/cp437.h"
 #include "platform/posix/files/host_files.h"
 #include "platform/posix/start_rows.h"
 #include "platform/posix/terminal.h"
