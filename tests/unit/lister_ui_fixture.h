@@ -9,6 +9,7 @@
 #include "lister/listing_view.h"
 #include "lister/records.h"
 #include "platform/memory/memory_backend.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,8 @@
 
 namespace ui_test {
 
-template <int16_t N> std::string str(const FixedText<N>& t) {
-    return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
-}
-
-inline Text text(const std::string& s) {
-    Text t;
-    for (char c : s)
-        t.append(static_cast<uint8_t>(c));
-    return t;
-}
+using test_support::str;
+using test_support::text;
 
 // The display text of entry n: "E0042   .TXT".
 inline std::string entryName(int n) {

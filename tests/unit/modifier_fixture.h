@@ -5,6 +5,7 @@
 #include "modifier/modifier.h"
 #include "platform/dos.h"
 #include "platform/memory/memory_backend.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -45,17 +47,13 @@ class ModifierRun : public ::testing::Test {
   protected:
     void SetUp() override {
         memory::reset();
-        oldDirectory_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/vesk-mod-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
+        tree_ = std::make_unique<test_support::TempTree>();
+        directory_ = tree_->root();
     }
     void TearDown() override {
-        std::filesystem::current_path(oldDirectory_);
         std::error_code ignored;
         std::filesystem::permissions(directory_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(directory_, ignored);
+        tree_.reset();
     }
 
     void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -91,7 +89,7 @@ class ModifierRun : public ::testing::Test {
     std::filesystem::path directory_;
 
   private:
-    std::filesystem::path oldDirectory_;
+    std::unique_ptr<test_support::TempTree> tree_;
 };
 
 } // namespace modifier_test

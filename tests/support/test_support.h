@@ -1,0 +1,90 @@
+// What the tests of every layer share: texts as strings and a temporary
+// directory tree that is the working directory while it lives.
+#pragma once
+
+#include "common/text.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace test_support {
+
+template <int16_t N> std::string str(const FixedText<N>& t) {
+    return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
+}
+
+inline Text text(const std::string& s) {
+    Text t;
+    for (char c : s)
+        t.append(static_cast<uint8_t>(c));
+    return t;
+}
+
+// Made under /tmp, resolved, and the working directory while it lives.
+inline std::string workingDirectory() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+class TempTree {
+  public:
+    TempTree() : previous_(workingDirectory()) {
+        char pattern[] = "/tmp/vesk-test-XXXXXX";
+        EXPECT_NE(mkdtemp(pattern), nullptr);
+        char* real = realpath(pattern, nullptr);
+        root_ = real;
+        std::free(real);
+        EXPECT_EQ(chdir(root_.c_str()), 0);
+    }
+    ~TempTree() {
+        if (chdir(previous_.c_str()) != 0)
+            ADD_FAILURE() << "cannot return to " << previous_;
+        nftw(
+            root_.c_str(),
+            [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string at(const std::string& relative) const { return root_ + "/" + relative; }
+
+    void file(const std::string& relative, const std::string& content = "") const {
+        std::ofstream(at(relative), std::ios::binary) << content;
+    }
+    void directory(const std::string& relative) const {
+        EXPECT_EQ(mkdir(at(relative).c_str(), 0755), 0) << relative;
+    }
+    // A file with its missing directories made first.
+    void fileAndDirectories(const std::string& relative, const std::string& content = "x") const {
+        std::filesystem::path p(at(relative));
+        std::filesystem::create_directories(p.parent_path());
+        file(relative, content);
+    }
+    void link(const std::string& relative, const std::string& target) const {
+        EXPECT_EQ(symlink(target.c_str(), at(relative).c_str()), 0) << relative;
+    }
+    std::string read(const std::string& relative) const {
+        std::ifstream in(at(relative), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool exists(const std::string& relative) const {
+        return access(at(relative).c_str(), F_OK) == 0;
+    }
+
+  private:
+    std::string previous_;
+    std::string root_;
+};
+
+} // namespace test_support
