@@ -1,6 +1,7 @@
 #include "modifier/ask_number.h"
 #include "modifier/edit_field.h"
 #include "platform/memory/memory_backend.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,8 @@
 
 namespace {
 
-std::string str(const Text& t) {
-    return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
-}
-Text text(const std::string& s) {
-    Text t;
-    for (char c : s)
-        t.append(static_cast<uint8_t>(c));
-    return t;
-}
+using test_support::str;
+using test_support::text;
 
 TEST(ModifierAskNumber, TakesTheFirstItemOfTheLine) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "common/text.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,8 @@
 
 namespace {
 
-template <int16_t N> std::string str(const FixedText<N>& t) {
-    return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
-}
+using test_support::str;
+using test_support::text;
 
 TEST(Text, PositionsCountFromOneAndOutsideIsZero) {
     Text t = textOf("ab");
