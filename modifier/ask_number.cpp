@@ -24,7 +24,8 @@ int16_t askNumber(const char* prompt) {
     printText(textOf("?"));
     Text line = readLine();
     // Enter echoes a carriage return, so a line that leaves the cursor off
-    // column 1 was cut short by the end of the input.
+    // column 1 was cut short by the end of the input. One whose echo ended
+    // at column 80 comes back empty, gives 0, and the next prompt ends.
     bool inputEnded = readCursor().column != 1;
     printLine(Text());
     if (inputEnded)

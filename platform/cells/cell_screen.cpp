@@ -83,8 +83,12 @@ Text numberText(int16_t n) {
 }
 
 bool CellScreen::editLine(Text& line, KeyEvent key) {
-    if (key.kind == keyInputEnded)
+    // Only Enter gives a line, as on DOS: an unfinished one is dropped, so
+    // that nothing half typed is ever taken as entered.
+    if (key.kind == keyInputEnded) {
+        line.clear();
         return true;
+    }
     if (key.kind != keyCharacter)
         return false;
     uint8_t c = key.code;

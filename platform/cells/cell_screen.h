@@ -52,7 +52,8 @@ struct CellScreen {
     // One key of buffered line input, echoed: Backspace takes one character
     // back, Esc the whole line, other control keys are ignored, the line
     // holds up to 254 characters. True when the line is complete (Enter,
-    // which echoes a carriage return only, or the end of input).
+    // which echoes a carriage return only) or the input ended, which
+    // leaves the line empty.
     bool editLine(Text& line, KeyEvent key);
 
   private:

@@ -72,13 +72,18 @@ TEST_F(ModifierChange, EnteringAShownRuleAgainShowsTheChange) {
 
 // Leaving any way but 999 leaves the file as it was.
 TEST_F(ModifierChange, InputEndingLeavesTheFileUnchanged) {
-    const char* scripts[] = {"1\rX\r\r", "1\rX\r5\r999", "1\rXY"};
-    for (const char* script : scripts) {
+    // The last one ends unfinished exactly at column 80, where the echo
+    // leaves the cursor at column 1 just as Enter would.
+    const std::string scripts[] = {"1\rX\r\r", "1\rX\r5\r999", "1\rXY",
+                                   "1\rX\r5\r999" + std::string(46, ' ')};
+    for (const std::string& script : scripts) {
         SCOPED_TRACE(script);
         memory::reset();
         std::vector<uint8_t> image = noisyImage();
         writeFile("vesk.com", image);
         memory::pushText(script);
+        // Gone for good: every later poll finds the same.
+        memory::pushInputEnded();
         memory::pushInputEnded();
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(readFile("vesk.com"), image);
