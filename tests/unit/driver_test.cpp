@@ -170,6 +170,37 @@ TEST_F(Driver, AListingOfSevenAfterOneOfFifty) {
     EXPECT_TRUE(state_->line.text.empty());
 }
 
+// Each listing opens on its first page in the rules' colours, with an empty
+// line after the (rebuilt) prompt; insert mode and the history carry over.
+TEST_F(Driver, AfterACommandTheListingStartsAfreshButInsertModeAndHistoryStay) {
+    makeFiles(200, "F%04d.TXT"); // 34 rows: PgDn moves the page
+    memory::onRunCommand([](const std::string&) { memory::setCurrentDirectory("C:\\WORK\\SUB"); });
+    memory::pushExtended(scanPgDn);
+    memory::pushExtended(scanIns);
+    memory::pushText(">001"); // every entry in colour 1, on the page showing
+    memory::pushCharacter(kEnter);
+    memory::pushText("cd sub");
+    memory::pushCharacter(kEnter);
+    ASSERT_EQ(run(), kScriptRanOut);
+
+    ASSERT_EQ(memory::commandsRun(), std::vector<std::string>{"cd sub"});
+    EXPECT_EQ(state_->view.topRow, 1);
+    EXPECT_EQ(memory::rowText(1).substr(0, 12), "F0001   .TXT");
+    EXPECT_EQ(memory::cellCharacter(1, 79), ' '); // no upward mark
+    for (int16_t k = 0; k < state_->entryTable.entryCount; ++k)
+        ASSERT_EQ(state_->entryTable.entries[k].colour, 10) << k + 1;
+    EXPECT_EQ(memory::cellAttribute(1, 1), 10);
+    // The rebuilt prompt is longer, so the line starts further right.
+    EXPECT_EQ(memory::rowTrimmed(24), "C:\\WORK\\SUB>");
+    EXPECT_EQ(memory::cursor().row, 24);
+    EXPECT_EQ(memory::cursor().column, 14);
+    EXPECT_EQ(state_->line.cursorColumn, 14);
+    EXPECT_FALSE(state_->line.insertMode);
+    ASSERT_EQ(state_->history.count, 2);
+    EXPECT_EQ(str(state_->history.entries[1]), ">001");
+    EXPECT_EQ(str(state_->history.entries[2]), "cd sub");
+}
+
 // A re-list command replaces the specs for every later listing, also those
 // after ordinary commands.
 TEST_F(Driver, NewSpecsLastUntilTheNextRelist) {
