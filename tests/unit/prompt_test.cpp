@@ -107,6 +107,23 @@ TEST(RebuildPrompt, KeepsWhatStandsBeforeTheDriveLetter) {
     EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\> ");
 }
 
+TEST(RebuildPrompt, AnUnreadableDirectoryLeavesThePrefixAndThePromptEnd) {
+    CapturedPrompt prompt = captureFrom("LABEL: C:\\DOS>vesk");
+    // The working directory is removed under the program's feet.
+    test_support::TempTree tree;
+    tree.directory("gone");
+    ASSERT_EQ(chdir(tree.at("gone").c_str()), 0);
+    ASSERT_EQ(rmdir(tree.at("gone").c_str()), 0);
+    rebuildPrompt(prompt);
+    EXPECT_EQ(str(prompt.promptText), "LABEL: > ");
+    EXPECT_EQ(prompt.drivePosition, 8);
+
+    // A later rebuild works as usual.
+    memory::setCurrentDirectory("C:\\WORK");
+    rebuildPrompt(prompt);
+    EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\WORK> ");
+}
+
 TEST(RebuildPrompt, APromptWithoutDriveLetterStaysAsItWas) {
     CapturedPrompt prompt = captureFrom("c:\\dos>vesk");
     memory::setCurrentDirectory("C:\\WORK");
