@@ -100,23 +100,6 @@ void restoreAtExit() {
     restoreTerminal();
 }
 
-void resizeScreen(int rows, int columns) {
-    TerminalSession& s = session();
-    s.terminal.rows = rows;
-    s.terminal.columns = columns;
-    ScreenModel& m = s.screen;
-    const int wanted = std::max(rows, kMinimumRows);
-    if (wanted != m.rows) {
-        m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
-        m.rows = wanted;
-        m.cursorRow = std::min(m.cursorRow, wanted);
-        m.scrolls = 0;
-    }
-    s.terminal.repaintAll = true;
-    s.terminal.cursorRow = s.terminal.cursorColumn = 0;
-    m.changed = true;
-}
-
 } // namespace
 
 void terminalSize(int& rows, int& columns) {
@@ -132,6 +115,30 @@ void terminalSize(int& rows, int& columns) {
         rows = kMinimumRows; // a terminal that does not say: assume the usual
     }
 }
+
+namespace {
+
+// The terminal's size as it is now: the screen gains or loses rows at the
+// bottom, the cursor stays on it, and the terminal's cells keep in step.
+void takeTerminalSize() {
+    TerminalSession& s = session();
+    int rows = 0, columns = 0;
+    terminalSize(rows, columns);
+    s.terminal.rows = rows;
+    s.terminal.columns = columns;
+    ScreenModel& m = s.screen;
+    const int wanted = std::max(rows, kMinimumRows);
+    if (wanted != m.rows) {
+        m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
+        m.rows = wanted;
+        m.cursorRow = std::min(m.cursorRow, wanted);
+    }
+    s.terminal.cells.resize(m.cells.size(), Cell{});
+    s.terminal.cursorRow = s.terminal.cursorColumn = 0;
+    m.changed = true;
+}
+
+} // namespace
 
 void enterRawMode() {
     if (!gSavedValid)
@@ -192,18 +199,20 @@ void takeSignals() {
         s.inputEnded = true;
     if (gContinued) {
         gContinued = 0;
-        // Whatever ran meanwhile may have drawn over the screen.
+        gResized = 0;
+        // Whatever ran meanwhile may have drawn over the screen, or resized it.
+        takeTerminalSize();
         s.terminal.repaintAll = true;
-        s.terminal.cursorRow = s.terminal.cursorColumn = 0;
         s.terminal.attribute = -1;
         s.terminal.cursorShown = -1;
-        s.screen.changed = true;
     }
     if (gResized) {
         gResized = 0;
-        int rows = 0, columns = 0;
-        terminalSize(rows, columns);
-        resizeScreen(rows, columns);
+        takeTerminalSize();
+        // What a command left on the terminal stays until the program
+        // clears the screen; what the program drew is drawn again.
+        if (!s.terminal.untrusted)
+            s.terminal.repaintAll = true;
     }
 }
 
@@ -242,6 +251,8 @@ void resumeTerminal() {
     enterRawMode();
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
+    // A resize while the command ran went to the command, not to us.
+    takeTerminalSize();
     int row = 0, column = 0;
     const bool known = askCursorPosition(row, column);
     // What the command printed stays: the cells are taken as blank on both

@@ -162,6 +162,32 @@ class Terminal(unittest.TestCase):
                                  {(None, None, False, False)}, "colours reset")
                 t.close()
 
+    def test_a_resize_around_a_command_keeps_its_output_and_takes_the_new_size(self):
+        # (resized while the command runs, while the pause waits): the
+        # output stays, the pause follows it, and the next command's output
+        # scrolls on the new bottom row.
+        for during_command in (True, False):
+            with self.subTest(during_command=during_command):
+                t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()))
+                row = self.wait_command_row(t)
+                t.send_text("echo out1; echo out2; sleep %s" % ("0.5" if during_command else "0"))
+                t.send_keys("Enter")
+                t.wait_for_text("out2")
+                if not during_command:
+                    t.wait_for_text("Press Enter")
+                t.resize(80, 30)
+                t.wait_for_row(row + 3, "Press Enter to continue.")
+                t.wait_stable()
+                self.assertEqual(t.text_rows()[row:row + 3],
+                                 ["out1", "out2", "Press Enter to continue."])
+                t.send_keys("Enter")
+                self.wait_command_row(t)
+                t.send_text("seq 1 40")
+                t.send_keys("Enter")
+                t.wait_for_row(30, "Press Enter to continue.")
+                self.assertEqual(t.text_rows()[:29], [str(n) for n in range(12, 41)])
+                t.close()
+
     def test_a_terminal_smaller_than_80_by_24_gets_a_message(self):
         for width, height in ((79, 30), (100, 23)):
             with self.subTest(size=(width, height)):
