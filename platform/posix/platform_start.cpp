@@ -19,10 +19,17 @@ bool localeIsUtf8() {
     return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
+// The name the program was started by, fit to be shown: a control byte in
+// it is a '?', never a command to the terminal.
 std::string programName(int argumentCount, char** arguments) {
     std::string name = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
     size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return name;
 }
 
 } // namespace

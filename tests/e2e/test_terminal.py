@@ -189,19 +189,27 @@ class Terminal(unittest.TestCase):
                 t.close()
 
     def test_a_terminal_smaller_than_80_by_24_gets_a_message(self):
-        for width, height in ((79, 30), (100, 23)):
+        # The last case starts vesk by a name that holds a title sequence:
+        # the message names it harmlessly.
+        named = os.path.join(self.dir, "\x1b]2;OWNED\x07vesk")
+        os.symlink(vesk_binary(), named)
+        for width, height, program, shown in ((79, 30, vesk_binary(), "vesk"),
+                                              (100, 23, vesk_binary(), "vesk"),
+                                              (79, 23, named, "?]2;OWNED?vesk")):
             with self.subTest(size=(width, height)):
                 self.forget_records()
                 t = self.session(
                     "stty -g > before; %s; echo $? > status; stty -g > after"
-                    % shlex.quote(vesk_binary()), width, height)
+                    % shlex.quote(program), width, height)
                 status = self.wait_file(t, "status")
                 self.assertNotEqual(status, "0")
                 self.assertEqual(self.wait_file(t, "after"), self.read("before"))
                 rows = [r for r in t.text_rows() if r]
                 self.assertEqual(len(rows), 1, rows)
+                self.assertTrue(rows[0].startswith(shown + " "), rows[0])
                 self.assertIn("80 x 24", rows[0])
                 self.assertIn("%d x %d" % (width, height), rows[0])
+                self.assertNotEqual(t.display("#{pane_title}"), "OWNED")
                 t.close()
 
 
