@@ -97,6 +97,22 @@ class Terminal(unittest.TestCase):
         self.assertEqual(t.row(1), "No Files.")
         self.assertEqual({c.attr for c in t.cells()[0][:9]}, {0x1E})
 
+    def test_without_a_prompt_above_the_cursor_the_default_prompt_is_used(self):
+        # The directory as drive C: shows it, then ">"; the scroll marks and
+        # "No Files." take attribute 7 from the row put above the cursor.
+        prompt = "C:" + os.path.realpath(self.dir).replace("/", "\\") + "> "
+        self.assertLessEqual(len(prompt), 42, "a temporary directory this long is cut")
+        starts = (("on the top row", 80, "printf '\\033[H\\033[2J'"),
+                  ("no '>' in the row", 80, "printf '\\033[1;33;44m%s\\033[0m\\n' 'C:\\WORK vesk'"),
+                  ("'>' past column 80", 100, "printf '%s>vesk\\n' " + "x" * 80))
+        for what, width, before in starts:
+            with self.subTest(what):
+                t = self.session("%s; exec %s" % (before, shlex.quote(vesk_binary())), width)
+                self.wait_command_row(t, prompt)
+                self.assertEqual(t.row(1), "No Files.")
+                self.assertEqual({c.attr for c in t.cells()[0][:9]}, {7})
+                t.close()
+
     def test_no_color_draws_attributes_as_a_monochrome_screen_would(self):
         self.touch("A.COM", "B.BAS")
         t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()), env={"NO_COLOR": "1"})
