@@ -134,6 +134,15 @@ bool isFinalByte(uint8_t c) {
     return c >= 0x40 && c <= 0x7E;
 }
 
+// A row or column of a cursor position report: digits, and no more of
+// them than a screen can have.
+bool reportNumber(const std::string& digits, int& value) {
+    if (digits.empty() || digits.size() > 5)
+        return false;
+    value = std::stoi(digits);
+    return true;
+}
+
 // ESC [ parameters final. Intermediate bytes are not sent by keys, except
 // rxvt's `$` (shift), which ends its sequence like a final byte.
 Decoded decodeCsi(const uint8_t* b, size_t n, const DecodeOptions& options) {
@@ -164,11 +173,14 @@ Decoded decodeCsi(const uint8_t* b, size_t n, const DecodeOptions& options) {
 
     if (final == 'R' && options.awaitingReport) {
         size_t semicolon = params.find(';');
-        if (semicolon != std::string::npos && semicolon > 0 && semicolon + 1 < params.size() &&
-            params.find(';', semicolon + 1) == std::string::npos) {
+        int row = 0, column = 0;
+        if (semicolon != std::string::npos &&
+            params.find(';', semicolon + 1) == std::string::npos &&
+            reportNumber(params.substr(0, semicolon), row) &&
+            reportNumber(params.substr(semicolon + 1), column)) {
             Decoded d = result(Decoded::cursorReport, length);
-            d.row = std::stoi(params.substr(0, semicolon));
-            d.column = std::stoi(params.substr(semicolon + 1));
+            d.row = row;
+            d.column = column;
             return d;
         }
     }

@@ -210,6 +210,9 @@ TEST(KeyDecoder, CursorReportAmongTypedAheadKeys) {
         {"\x1b[24;1R\x1b[24;1R", "\x1b[24;1R", true, 24, 1},
         {"x\x1b[12;", "x\x1b[12;", false, 0, 0}, // not all here yet
         {"\x1b[1Rz", "\x1b[1Rz", false, 0, 0},   // F3, no report
+        // Numbers no terminal has: not a report, and no crash.
+        {"\x1b[99999999999;5R", "\x1b[99999999999;5R", false, 0, 0},
+        {"\x1b[7;4294967297R", "\x1b[7;4294967297R", false, 0, 0},
     };
     for (const auto& c : cases) {
         std::string bytes = c.before;
