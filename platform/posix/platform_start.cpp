@@ -1,5 +1,6 @@
 // Start and end of a program on a POSIX terminal.
 #include "platform/dos.h"
+#include "platform/posix/files/locale_text.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
@@ -36,7 +37,8 @@ std::string programName(int argumentCount, char** arguments) {
 
 void startPlatform(int argumentCount, char** arguments) {
     posix::rememberArguments(argumentCount, arguments);
-    std::setlocale(LC_CTYPE, "");
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        std::setlocale(LC_CTYPE, host::missingLocaleFallback());
     posix::TerminalSession& s = posix::session();
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;

@@ -3,8 +3,10 @@
 #include "platform/posix/files/pc_charset.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cwchar>
 #include <locale.h>
+#include <strings.h>
 
 namespace host {
 
@@ -30,10 +32,29 @@ class UseLocale {
     locale_t previous_;
 };
 
+bool namesUtf8(const char* name) {
+    for (const char* p = name; *p != '\0'; ++p)
+        if (strncasecmp(p, "utf-8", 5) == 0 || strncasecmp(p, "utf8", 4) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
+
+const char* missingLocaleFallback() {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = std::getenv(variable);
+        if (name != nullptr && *name != '\0')
+            break;
+    }
+    return name != nullptr && namesUtf8(name) ? "C.UTF-8" : "C";
+}
 
 LocaleText::LocaleText() {
     locale_ = newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (locale_ == nullptr)
+        locale_ = newlocale(LC_CTYPE_MASK, missingLocaleFallback(), nullptr);
     if (locale_ == nullptr)
         locale_ = newlocale(LC_CTYPE_MASK, "C", nullptr);
 }

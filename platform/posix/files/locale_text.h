@@ -9,6 +9,11 @@
 
 namespace host {
 
+// The locale to use when the one the environment names is not installed on
+// this system: "C.UTF-8" when its name says UTF-8 (the terminal most likely
+// speaks it), else "C".
+const char* missingLocaleFallback();
+
 class LocaleText {
   public:
     LocaleText();
