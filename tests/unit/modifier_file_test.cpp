@@ -1,6 +1,8 @@
 #include "modifier_fixture.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace modifier_test {
 namespace {
@@ -42,14 +44,33 @@ TEST_F(ModifierFile, RefusesAMissingFileOrOneOfAnotherLength) {
 }
 
 TEST_F(ModifierFile, RefusesAFileItCannotWrite) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     std::vector<uint8_t> image = noisyImage();
     writeFile("vesk.com", image);
-    std::filesystem::permissions("vesk.com", std::filesystem::perms::owner_read);
+    std::filesystem::permissions("vesk.com", std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
     memory::pushText("1\rX\r\r999\r");
-    EXPECT_EQ(run(), 0);
-    EXPECT_EQ(memory::consoleOutput(), kRefusal);
+    if (geteuid() != 0) {
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(memory::consoleOutput(), kRefusal);
+        EXPECT_EQ(readFile("vesk.com"), image);
+        return;
+    }
+    // Root may write any file: the run happens in a child that gives up
+    // root for an ordinary user first.
+    std::filesystem::permissions(directory_, std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_exec);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = setgid(65534) == 0 && setuid(65534) == 0;
+        ok = ok && run() == 0 && memory::consoleOutput() == kRefusal;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(readFile("vesk.com"), image);
 }
 
