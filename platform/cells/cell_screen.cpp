@@ -15,6 +15,7 @@ void CellScreen::clear() {
     cursorRow = 1;
     cursorColumn = 1;
     cleared = true;
+    ++clears;
     scrolls = 0; // what scrolled is gone anyway
     changed = true;
 }
@@ -59,6 +60,9 @@ void CellScreen::consoleByte(uint8_t c) {
 }
 
 void CellScreen::print(const Text& text) {
+    if (consoleRecord != nullptr)
+        consoleRecord->append(reinterpret_cast<const char*>(text.bytes),
+                              static_cast<std::size_t>(text.length()));
     for (int16_t i = 1; i <= text.length(); ++i)
         consoleByte(text.at(i));
 }

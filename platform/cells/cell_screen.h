@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace cells {
@@ -32,6 +33,9 @@ struct CellScreen {
     int scrolls = 0;      // console scrolls since the last render
     bool cleared = false; // cleared since the last render
     bool changed = true;  // anything to render
+    int clears = 0;       // how many times it was cleared
+    // Where console output is also recorded, when a test wants it.
+    std::string* consoleRecord = nullptr;
 
     Cell* at(int row, int column) {
         if (row < 1 || row > rows || column < 1 || column > kColumns)
@@ -62,5 +66,8 @@ struct CellScreen {
 
 // Decimal digits, "-" before a negative number, then one space.
 Text numberText(int16_t n);
+
+// The screen of the backend linked in; screen_operations.cpp works on it.
+CellScreen& activeScreen();
 
 } // namespace cells

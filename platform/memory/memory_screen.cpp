@@ -32,6 +32,7 @@ void reset(int16_t rows) {
     State& s = state();
     s = State{};
     s.screen.reset(rows);
+    s.screen.consoleRecord = &s.console;
     s.screen.cursorRow = rows;
     s.screen.cursorColumn = 1;
 }
@@ -81,7 +82,7 @@ bool cursorVisible() {
     return screen().cursorVisible;
 }
 int clearCount() {
-    return state().clears;
+    return screen().clears;
 }
 std::string consoleOutput() {
     return state().console;
@@ -109,51 +110,15 @@ std::size_t pendingKeys() {
 
 } // namespace memory
 
+namespace cells {
+
+CellScreen& activeScreen() {
+    return memory::screen();
+}
+
+} // namespace cells
+
 using memory::screen;
-using memory::state;
-
-CursorPosition readCursor() {
-    return CursorPosition{static_cast<int16_t>(screen().cursorRow),
-                          static_cast<int16_t>(screen().cursorColumn)};
-}
-
-uint8_t readCell(int16_t row, int16_t column, int16_t which) {
-    return which == 0 ? memory::cellCharacter(row, column) : memory::cellAttribute(row, column);
-}
-
-void placeCursor(int16_t row, int16_t column, int16_t show) {
-    screen().cursorRow = row;
-    screen().cursorColumn = column;
-    screen().cursorVisible = show == 1;
-}
-
-void showCursor() {
-    screen().cursorVisible = true;
-}
-
-void clearScreen() {
-    screen().clear();
-    ++state().clears;
-}
-
-void writeAt(const Text& text, int16_t row, int16_t column, int16_t attribute) {
-    screen().writeAt(text, row, column, static_cast<uint8_t>(attribute));
-}
-
-void printText(const Text& text) {
-    state().console.append(reinterpret_cast<const char*>(text.bytes),
-                           static_cast<std::size_t>(text.length()));
-    screen().print(text);
-}
-
-void printLine(const Text& text) {
-    printText(text);
-    printText(textOf("\r\n"));
-}
-
-void printNumber(int16_t n) {
-    printText(cells::numberText(n));
-}
 
 KeyEvent readKey() {
     return memory::nextKey();
@@ -164,10 +129,6 @@ Text readLine() {
     while (!screen().editLine(line, memory::nextKey())) {
     }
     return line;
-}
-
-int16_t screenRows() {
-    return static_cast<int16_t>(screen().rows);
 }
 
 void renderScreen() {}

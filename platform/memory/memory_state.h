@@ -10,7 +10,6 @@ namespace memory {
 
 struct State {
     cells::CellScreen screen;
-    int clears = 0;
     std::string console;
     std::deque<KeyEvent> keys;
     std::string tail;
