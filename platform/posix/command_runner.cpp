@@ -3,6 +3,7 @@
 // A file rather than a pipe, since a job left in the background would hold a
 // pipe open.
 #include "platform/posix/command_runner.h"
+#include "platform/posix/posix_internal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -228,13 +229,22 @@ class IgnoredWhileWaiting {
 }
 
 // Waits for the child; a stop (Ctrl-Z reaches its process group) is undone
-// at once, since nothing here could ever continue it later.
+// at once, since nothing here could ever continue it later. A hang-up of the
+// terminal is passed on: the kernel tells only vesk when vesk leads the
+// session, and the command would otherwise run on with nobody to see it.
 void waitFor(pid_t child, bool ownGroup) {
     int status = 0;
+    bool hangUpPassedOn = false;
     for (;;) {
         pid_t r = waitpid(child, &status, WUNTRACED);
-        if (r < 0 && errno == EINTR)
+        if (r < 0 && errno == EINTR) {
+            if (terminalHungUp() && !hangUpPassedOn) {
+                kill(ownGroup ? -child : child, SIGHUP);
+                kill(ownGroup ? -child : child, SIGCONT);
+                hangUpPassedOn = true;
+            }
             continue;
+        }
         if (r < 0)
             return;
         if (WIFSTOPPED(status)) {

@@ -10,6 +10,9 @@ void suspendTerminal();
 // the cells under the child's output are treated as unknown, not repainted.
 void resumeTerminal();
 
+// The terminal hung up (safe to ask at any time, also while a child runs).
+bool terminalHungUp();
+
 // Kept by startPlatform for commandTail and for finding the own image.
 void rememberArguments(int argumentCount, char** arguments);
 

@@ -193,6 +193,10 @@ void writeOut(const std::string& bytes) {
     writeRaw(bytes.data(), bytes.size());
 }
 
+bool terminalHungUp() {
+    return gHungUp != 0;
+}
+
 void takeSignals() {
     TerminalSession& s = session();
     if (gHungUp)

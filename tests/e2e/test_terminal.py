@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -203,6 +204,43 @@ class Terminal(unittest.TestCase):
                 t.wait_for_row(30, "Press Enter to continue.")
                 self.assertEqual(t.text_rows()[:29], [str(n) for n in range(12, 41)])
                 t.close()
+
+    def test_a_hang_up_during_a_command_ends_the_command_and_vesk(self):
+        # vesk leads the pane's session, so only vesk hears of the hang-up;
+        # it passes it on instead of waiting for a command nobody can see.
+        def processes(word):
+            found = []
+            for pid in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/cmdline" % pid, "rb") as f:
+                        if word.encode() in f.read().split(b"\0"):
+                            found.append(pid)
+                except (OSError, ValueError):
+                    pass
+            return found
+
+        marker = str(40000 + os.getpid() % 20000)
+        t = self.session("exec " + shlex.quote(vesk_binary()))
+        t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
+        t.send_text("sleep %s; echo ran > after" % marker)
+        t.send_keys("Enter")
+        t.wait_until(lambda s: processes(marker), what="the command running")
+        vesk_pid = t.pane_pid()
+        t.close()
+
+        def ended(pid):
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    return f.read().split()[2] == "Z"
+            except OSError:
+                return True
+
+        deadline = time.monotonic() + 5
+        while processes(marker) or not ended(vesk_pid):
+            if time.monotonic() > deadline:
+                self.fail("the command or vesk still runs after the hang-up")
+            time.sleep(0.02)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "after")))
 
     def test_a_terminal_smaller_than_80_by_24_gets_a_message(self):
         # The last case starts vesk by a name that holds a title sequence:
