@@ -196,6 +196,17 @@ class IgnoredWhileWaiting {
         for (std::size_t i = 0; i < kCount; ++i)
             sigaction(kSignals[i], &saved_[i], nullptr);
     }
+    // In the child: these signals as the command should get them, ignored
+    // only where vesk itself found them ignored. Every other signal is left
+    // to exec, which keeps what was ignored and resets what was caught.
+    void releaseInChild() const {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            action.sa_handler = saved_[i].sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+            sigaction(kSignals[i], &action, nullptr);
+        }
+    }
 
   private:
     static constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTOU};
@@ -204,17 +215,13 @@ class IgnoredWhileWaiting {
 };
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeInterpreter(char** argv, char** envp, bool takeTerminal, int failurePipe) {
+[[noreturn]] void becomeInterpreter(char** argv, char** envp, bool takeTerminal, int failurePipe,
+                                    const IgnoredWhileWaiting& waiting) {
     if (takeTerminal) {
         setpgid(0, 0);
         tcsetpgrp(STDIN_FILENO, getpid());
     }
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    for (int s = 1; s < NSIG; ++s)
-        if (s != SIGKILL && s != SIGSTOP)
-            sigaction(s, &byDefault, nullptr);
+    waiting.releaseInChild();
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -294,7 +301,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     pid_t child = fork();
     if (child == 0)
         becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
-                          takeTerminal, failurePipe[1]);
+                          takeTerminal, failurePipe[1], ignored);
     close(failurePipe[1]);
     if (child < 0) {
         run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);

@@ -126,6 +126,23 @@ TEST_P(Commands, InteractiveFollowsAndKeepsTheUsersStartup) {
     }
 }
 
+// As system(3) does: what vesk's own parent ignored stays ignored for the
+// command (nohup and the like); what vesk catches is the default there.
+TEST_P(Commands, SignalsReachTheCommandAsVeskFoundThem) {
+    struct sigaction ignore {
+    }, catchIt{}, oldUsr1{}, oldUsr2{};
+    ignore.sa_handler = SIG_IGN;
+    catchIt.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &ignore, &oldUsr1);
+    sigaction(SIGUSR2, &catchIt, &oldUsr2);
+    run("kill -USR1 $$; echo on > after-usr1");
+    run("kill -USR2 $$; echo on > after-usr2");
+    sigaction(SIGUSR1, &oldUsr1, nullptr);
+    sigaction(SIGUSR2, &oldUsr2, nullptr);
+    EXPECT_TRUE(tree.exists("after-usr1")) << "an ignored signal ended the command";
+    EXPECT_FALSE(tree.exists("after-usr2")) << "a caught signal was ignored by the command";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, Commands, ::testing::Values("/bin/sh", "bash"));
 
 TEST(CommandsElsewhere, AnUnknownInterpreterRunsButTheDirectoryStays) {
