@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 #include "platform/memory/memory_state.h"
 #include "platform/posix/files/host_files.h"
+#include "platform/posix/files/host_text.h"
 
 #include <cstring>
 
@@ -29,24 +30,13 @@ void failWrites(bool fail) {
 
 using memory::state;
 
-namespace {
-
-Text textFrom(const std::string& s) {
-    Text t;
-    for (char c : s)
-        t.append(static_cast<uint8_t>(c));
-    return t;
-}
-
-} // namespace
-
 void startPlatform(int, char**) {}
 
 // The tail as set models the raw text after the program's name.
 Text commandTail() {
     const std::string& tail = state().tail;
     std::size_t first = tail.find_first_not_of(" \t");
-    return textFrom(first == std::string::npos ? std::string() : tail.substr(first));
+    return host::textOfBytes(first == std::string::npos ? std::string() : tail.substr(first));
 }
 Text findFirst(const Text& pattern) {
     return host::findFirst(pattern);
@@ -57,13 +47,12 @@ Text findNext() {
 
 Text currentDirectory() {
     if (!state().directory.empty())
-        return textFrom(state().directory);
+        return host::textOfBytes(state().directory);
     return host::currentDirectory();
 }
 
 void runCommand(const Text& command) {
-    std::string line(reinterpret_cast<const char*>(command.bytes),
-                     static_cast<std::size_t>(command.length()));
+    std::string line(host::bytesOf(command));
     state().commands.push_back(line);
     if (state().commandAction)
         state().commandAction(line);

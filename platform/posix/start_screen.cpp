@@ -3,6 +3,7 @@
 // be done, else the prompt DOS would have shown.
 #include "platform/posix/files/cp437.h"
 #include "platform/posix/files/host_files.h"
+#include "platform/posix/files/host_text.h"
 #include "platform/posix/start_rows.h"
 #include "platform/posix/terminal.h"
 
@@ -176,7 +177,7 @@ bool readFromConsole(StartScreen& start) {
 
 std::string currentDirectoryText() {
     Text t = host::currentDirectory();
-    return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
+    return std::string(host::bytesOf(t));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/posix/files/host_files.h"
+#include "platform/posix/files/host_text.h"
 #include "platform/posix/files/locale_text.h"
 
 #include <string>
@@ -26,10 +27,7 @@ Text commandTailFrom(int argumentCount, char** arguments) {
             tail += ' ';
         tail += argument;
     }
-    Text t;
-    for (char c : tail)
-        t.append(static_cast<uint8_t>(c));
-    return t;
+    return textOfBytes(tail);
 }
 
 } // namespace host

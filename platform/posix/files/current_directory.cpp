@@ -1,4 +1,5 @@
 #include "platform/posix/files/current_directory.h"
+#include "platform/posix/files/host_text.h"
 
 #include "platform/posix/files/host_files.h"
 #include "platform/posix/files/locale_text.h"
@@ -25,13 +26,6 @@ std::string workingDirectory() {
     }
 }
 
-Text textOf(const std::string& s) {
-    Text t;
-    for (char c : s)
-        t.append(static_cast<uint8_t>(c));
-    return t;
-}
-
 } // namespace
 
 Text dosFormOfDirectory(const std::string& posixPath) {
@@ -52,7 +46,7 @@ Text dosFormOfDirectory(const std::string& posixPath) {
     for (std::size_t i = 0; i < parts.size(); ++i)
         full += (i == 0 ? "" : "\\") + parts[i];
     if (full.size() <= kLongest)
-        return textOf(full);
+        return textOfBytes(full);
 
     std::string tail;
     for (std::size_t i = parts.size(); i-- > 0;) {
@@ -63,7 +57,7 @@ Text dosFormOfDirectory(const std::string& posixPath) {
     }
     if (tail.empty())
         tail = parts.back().substr(0, kLongest - std::char_traits<char>::length(kShortened));
-    return textOf(kShortened + tail);
+    return textOfBytes(kShortened + tail);
 }
 
 Text currentDirectory() {

@@ -2,6 +2,7 @@
 // so 0 never names a file.
 #include "platform/posix/files/dos_path.h"
 #include "platform/posix/files/host_files.h"
+#include "platform/posix/files/host_text.h"
 #include "platform/posix/files/locale_text.h"
 
 #include <cerrno>
@@ -35,9 +36,7 @@ int descriptorOf(int16_t handle) {
 
 int16_t openReadWrite(const Text& name) {
     std::string path;
-    if (!posixPathOf(std::string_view(reinterpret_cast<const char*>(name.bytes),
-                                      static_cast<std::size_t>(name.length())),
-                     path)) {
+    if (!posixPathOf(bytesOf(name), path)) {
         errno = ENOENT;
         return 0;
     }

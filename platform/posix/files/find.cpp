@@ -2,6 +2,7 @@
 // and hands them out one by one: one read per spec, a constant cost per entry.
 #include "platform/posix/files/dos_path.h"
 #include "platform/posix/files/host_files.h"
+#include "platform/posix/files/host_text.h"
 #include "platform/posix/files/locale_text.h"
 #include "platform/posix/files/pattern_match.h"
 
@@ -64,9 +65,7 @@ Text findFirst(const Text& pattern) {
     s.names.clear();
     s.next = 0;
     std::string path;
-    if (!posixPathOf(std::string_view(reinterpret_cast<const char*>(pattern.bytes),
-                                      static_cast<std::size_t>(pattern.length())),
-                     path))
+    if (!posixPathOf(bytesOf(pattern), path))
         return Text{};
     std::size_t slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -80,13 +79,9 @@ Text findFirst(const Text& pattern) {
 
 Text findNext() {
     Search& s = search();
-    Text t;
-    if (s.next < s.names.size()) {
-        for (char c : s.names[s.next])
-            t.append(static_cast<uint8_t>(c));
-        ++s.next;
-    }
-    return t;
+    if (s.next >= s.names.size())
+        return Text{};
+    return textOfBytes(s.names[s.next++]);
 }
 
 } // namespace host
