@@ -13,6 +13,10 @@ void exchange(EntryTable& table, int16_t a, int16_t b) {
     table.entries[b - 1] = held;
 }
 
+bool less(EntryTable& table, int16_t a, int16_t b) {
+    return compareTexts(textOfEntry(table, a), textOfEntry(table, b)) < 0;
+}
+
 struct RangeStack {
     int16_t low[kRangeStackSlots + 1]; // slot 0 unused
     int16_t high[kRangeStackSlots + 1];
@@ -35,6 +39,14 @@ int16_t sortEntries(EntryTable& table) {
             --stack.depth;
             continue;
         }
+        // The median of the first, middle and last entries becomes the
+        // pivot, so that a table in order or reversed is cut in halves.
+        int16_t mid = static_cast<int16_t>(lo + (hi - lo) / 2);
+        bool lowBelowMid = less(table, lo, mid);
+        int16_t median = lowBelowMid == less(table, mid, hi)  ? mid
+                         : less(table, lo, hi) == lowBelowMid ? hi
+                                                              : lo;
+        exchange(table, median, hi);
         int16_t i = static_cast<int16_t>(lo - 1);
         int16_t j = hi;
         DisplayText pivot = textOfEntry(table, hi);
