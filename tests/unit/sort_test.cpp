@@ -90,8 +90,8 @@ TEST(SortEntries, TwelveHundredEntriesKeepTheStackShallow) {
     std::vector<std::string> equal(1200, "SAME    .TXT");
     std::vector<std::string> shuffled = ascending;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
-    // Rising then falling: the first, middle and last entries are the
-    // smallest and the largest ones.
+    // Rising then falling: the first and last entries are the two smallest,
+    // the middle one the largest.
     std::vector<std::string> organPipe;
     for (size_t k = 0; k < 1200; k += 2)
         organPipe.push_back(ascending[k]);
