@@ -108,7 +108,9 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
         for (Text name = findFirst(spec); !name.empty(); name = findNext()) {
             ListingEntry entry;
             entry.displayText = formatDisplayText(name);
-            entry.colour = colourFor(fileTypes, entry.displayText);
+            // The colour is chosen once the names to keep are known; until
+            // then the field holds the character a mark replaces.
+            entry.colour = entry.displayText.at(kMarkPosition);
             if (marked)
                 entry.displayText.set(kMarkPosition, marks.at(t));
             if (table.entryCount == kMaxEntries && !heapMade) {
@@ -117,6 +119,13 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
             }
             keepEntry(table, entry);
         }
+    }
+    for (int16_t k = 0; k < table.entryCount; ++k) {
+        ListingEntry& entry = table.entries[k];
+        uint8_t shown = entry.displayText.at(kMarkPosition);
+        entry.displayText.set(kMarkPosition, static_cast<uint8_t>(entry.colour));
+        entry.colour = colourFor(fileTypes, entry.displayText);
+        entry.displayText.set(kMarkPosition, shown);
     }
     if (table.entryCount == 0) {
         table.entryCount = 1;
