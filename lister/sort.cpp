@@ -40,13 +40,16 @@ int16_t sortEntries(EntryTable& table) {
             continue;
         }
         // The median of the first, middle and last entries becomes the
-        // pivot, so that a table in order or reversed is cut in halves.
+        // pivot, the other two put in order around it, so that a table in
+        // order or reversed is cut in halves at every step.
         int16_t mid = static_cast<int16_t>(lo + (hi - lo) / 2);
-        bool lowBelowMid = less(table, lo, mid);
-        int16_t median = lowBelowMid == less(table, mid, hi)  ? mid
-                         : less(table, lo, hi) == lowBelowMid ? hi
-                                                              : lo;
-        exchange(table, median, hi);
+        if (less(table, mid, lo))
+            exchange(table, lo, mid);
+        if (less(table, hi, lo))
+            exchange(table, lo, hi);
+        if (less(table, hi, mid))
+            exchange(table, mid, hi);
+        exchange(table, mid, hi);
         int16_t i = static_cast<int16_t>(lo - 1);
         int16_t j = hi;
         DisplayText pivot = textOfEntry(table, hi);
