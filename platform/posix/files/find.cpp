@@ -81,7 +81,12 @@ Text findNext() {
     while (const dirent* entry = readdir(s.directory)) {
         if (entry->d_name[0] == '.')
             continue;
-        std::string name = s.locale->toPc(entry->d_name);
+        std::string_view name = entry->d_name;
+        std::string converted;
+        if (!plainAscii(name)) {
+            converted = s.locale->toPc(name);
+            name = converted;
+        }
         if (nameMatches(s.namePattern, name) && ordinaryFile(dirfd(s.directory), entry))
             return textOfBytes(name);
     }
