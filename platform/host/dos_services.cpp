@@ -1,12 +1,11 @@
-// The DOS services on the POSIX tree. startPlatform and endProgram belong to
-// the terminal side.
+// The calls of platform/dos.h that take what the process was started with.
 #include "platform/dos.h"
-#include "platform/posix/files/host_files.h"
-#include "platform/posix/posix_internal.h"
+#include "platform/host/host.h"
+#include "platform/host/host_text.h"
+#include "platform/host/test_settings.h"
 
+#include <cstring>
 #include <string>
-
-namespace posix {
 
 namespace {
 
@@ -22,49 +21,31 @@ Arguments& arguments() {
 
 } // namespace
 
-void rememberArguments(int argumentCount, char** argumentValues) {
+void host::rememberArguments(int argumentCount, char** argumentValues) {
     arguments() = Arguments{argumentCount, argumentValues};
 }
 
-} // namespace posix
-
 Text commandTail() {
-    const posix::Arguments& a = posix::arguments();
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active) {
+        std::size_t first = settings.tail.find_first_not_of(" \t");
+        return host::textOfBytes(first == std::string::npos ? std::string()
+                                                            : settings.tail.substr(first));
+    }
+    const Arguments& a = arguments();
     return host::commandTailFrom(a.count, a.values);
-}
-
-Text findFirst(const Text& pattern) {
-    return host::findFirst(pattern);
-}
-Text findNext() {
-    return host::findNext();
-}
-Text currentDirectory() {
-    return host::currentDirectory();
-}
-
-int16_t openReadWrite(const Text& name) {
-    return host::openReadWrite(name);
-}
-uint32_t fileLength(int16_t handle) {
-    return host::fileLength(handle);
-}
-uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
-    return host::readBytes(handle, buffer, count);
-}
-bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
-    return host::writeBytes(handle, position, bytes, count);
-}
-bool closeAll() {
-    return host::closeAll();
-}
-Text lastFileError() {
-    return host::lastFileError();
 }
 
 // The image lies beside the executable, whatever the working directory.
 bool loadOwnImage(uint8_t* buffer, uint16_t size) {
-    const posix::Arguments& a = posix::arguments();
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active) {
+        if (settings.ownImage.size() != size)
+            return false;
+        std::memcpy(buffer, settings.ownImage.data(), size);
+        return true;
+    }
+    const Arguments& a = arguments();
     std::string directory =
         host::executableDirectory(a.count > 0 && a.values != nullptr ? a.values[0] : nullptr);
     if (directory.empty())

@@ -1,6 +1,7 @@
 // Start and end of a program on a POSIX terminal.
 #include "platform/dos.h"
-#include "platform/posix/files/locale_text.h"
+#include "platform/host/host.h"
+#include "platform/host/locale_text.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
@@ -36,7 +37,7 @@ std::string programName(int argumentCount, char** arguments) {
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
-    posix::rememberArguments(argumentCount, arguments);
+    host::rememberArguments(argumentCount, arguments);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
         std::setlocale(LC_CTYPE, host::missingLocaleFallback());
     posix::TerminalSession& s = posix::session();
