@@ -1,7 +1,8 @@
 // Start and end of a program on a POSIX terminal.
 #include "platform/dos.h"
+#include "platform/host/host.h"
+#include "platform/host/locale_text.h"
 #include "platform/posix/about/about.h"
-#include "platform/posix/files/locale_text.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
@@ -58,7 +59,7 @@ void answerAboutRequest(int argumentCount, char** arguments) {
 
 void startPlatform(int argumentCount, char** arguments) {
     answerAboutRequest(argumentCount, arguments);
-    posix::rememberArguments(argumentCount, arguments);
+    host::rememberArguments(argumentCount, arguments);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
         std::setlocale(LC_CTYPE, host::missingLocaleFallback());
     posix::TerminalSession& s = posix::session();
