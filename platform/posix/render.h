@@ -30,7 +30,7 @@ struct Frame {
 // What the terminal shows, as far as it is known.
 struct TerminalState {
     int rows = 25; // the terminal's own size
-    int columns = 80;
+    int columns = kColumns;
     std::vector<Cell> cells; // frame rows x 80: the last cells sent
     // Its contents are not what `cells` says (at start, after a child
     // process): cells are sent only when they change, and a clear of the
