@@ -4,10 +4,12 @@
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <string>
 #include <strings.h>
@@ -33,9 +35,27 @@ std::string programName(int argumentCount, char** arguments) {
     return name;
 }
 
+// A closed standard descriptor would be reused by the next file opened, and
+// the screen or a message would be written into that file: each one gets
+// /dev/null first. Lower numbers are checked first, so open() takes the one
+// that is free.
+void openStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened != fd) {
+            if (opened >= 0)
+                close(opened);
+            std::exit(1); // without /dev/null no file is safe to open
+        }
+    }
+}
+
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
+    openStandardDescriptors();
     posix::rememberArguments(argumentCount, arguments);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
         std::setlocale(LC_CTYPE, host::missingLocaleFallback());
