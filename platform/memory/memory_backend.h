@@ -4,6 +4,7 @@
 // wait for a key after the script ran out).
 #pragma once
 
+#include "platform/host/test_settings.h"
 #include "platform/screen.h"
 
 #include <cstdint>
@@ -50,15 +51,14 @@ void pushNoKey();                       // one poll that finds nothing
 void pushInputEnded();
 std::size_t pendingKeys();
 
-// The services of the host.
-void setCommandTail(const std::string& tail);
-void setCurrentDirectory(const std::string& directory); // "" uses the real one
+// The services of the host: the real files, with the test's settings.
+using host::failWrites;
+using host::setCommandTail;
+using host::setCurrentDirectory; // "" uses the real one
+using host::setOwnImage;         // empty means missing
 // Commands given to runCommand, in order ("" for an interactive interpreter).
 const std::vector<std::string>& commandsRun();
 // Called by runCommand, e.g. to create files or change directory.
 void onRunCommand(std::function<void(const std::string&)> action);
-// The own image handed to loadOwnImage; empty means missing.
-void setOwnImage(const std::vector<uint8_t>& image);
-void failWrites(bool fail);
 
 } // namespace memory

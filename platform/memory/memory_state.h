@@ -12,12 +12,8 @@ struct State {
     cells::CellScreen screen;
     std::string console;
     std::deque<KeyEvent> keys;
-    std::string tail;
-    std::string directory;
     std::vector<std::string> commands;
     std::function<void(const std::string&)> commandAction;
-    std::vector<uint8_t> ownImage;
-    bool writesFail = false;
 };
 
 State& state();

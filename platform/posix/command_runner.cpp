@@ -3,7 +3,7 @@
 // A file rather than a pipe, since a job left in the background would hold a
 // pipe open.
 #include "platform/posix/command_runner.h"
-#include "platform/posix/files/temporary_files.h"
+#include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
 
 #include <cerrno>

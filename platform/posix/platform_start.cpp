@@ -1,6 +1,8 @@
 // Start and end of a program on a POSIX terminal.
 #include "platform/dos.h"
-#include "platform/posix/files/locale_text.h"
+#include "platform/host/host.h"
+#include "platform/host/locale_text.h"
+#include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
@@ -52,11 +54,31 @@ void openStandardDescriptors() {
     }
 }
 
+// --help or --version as the only argument: the answer on standard output,
+// before the terminal is looked at. Any other argument is a file spec.
+void answerAboutRequest(int argumentCount, char** arguments) {
+    if (argumentCount != 2 || arguments[1] == nullptr)
+        return;
+    std::string answer;
+    if (std::strcmp(arguments[1], "--help") == 0)
+        answer = posix::usageText();
+    else if (std::strcmp(arguments[1], "--version") == 0)
+        answer = std::string(posix::programName()) + " " VESK_VERSION "\n";
+    else
+        return;
+    if (std::fputs(answer.c_str(), stdout) == EOF || std::fflush(stdout) == EOF) {
+        std::fprintf(stderr, "%s: %s\n", posix::programName(), std::strerror(errno));
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
     openStandardDescriptors();
-    posix::rememberArguments(argumentCount, arguments);
+    answerAboutRequest(argumentCount, arguments);
+    host::rememberArguments(argumentCount, arguments);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
         std::setlocale(LC_CTYPE, host::missingLocaleFallback());
     posix::TerminalSession& s = posix::session();

@@ -17,7 +17,4 @@ void endRunningCommand();
 // The terminal hung up (safe to ask at any time, also while a child runs).
 bool terminalHungUp();
 
-// Kept by startPlatform for commandTail and for finding the own image.
-void rememberArguments(int argumentCount, char** arguments);
-
 } // namespace posix

@@ -1,6 +1,6 @@
-#include "platform/posix/files/host_files.h"
-#include "platform/posix/files/host_text.h"
-#include "platform/posix/files/locale_text.h"
+#include "platform/host/host.h"
+#include "platform/host/host_text.h"
+#include "platform/host/locale_text.h"
 
 #include <string>
 

@@ -1,10 +1,12 @@
 // Open files are kept in a table; a handle is a place in it counted from 1,
 // so 0 never names a file.
-#include "platform/posix/files/dos_path.h"
-#include "platform/posix/files/host_files.h"
-#include "platform/posix/files/host_text.h"
-#include "platform/posix/files/locale_text.h"
-#include "platform/posix/files/temporary_files.h"
+#include "platform/dos.h"
+#include "platform/host/dos_path.h"
+#include "platform/host/host.h"
+#include "platform/host/host_text.h"
+#include "platform/host/locale_text.h"
+#include "platform/host/temporary_files.h"
+#include "platform/host/test_settings.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace host {
+using namespace host;
 
 namespace {
 
@@ -215,6 +217,10 @@ uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
 }
 
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
+    if (testSettings().writesFail) {
+        errno = EIO;
+        return false;
+    }
     OpenFile* f = fileOf(handle);
     if (f == nullptr)
         return false;
@@ -251,5 +257,3 @@ bool closeAll() {
         errno = firstError;
     return allClosed;
 }
-
-} // namespace host

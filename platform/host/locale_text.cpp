@@ -1,6 +1,6 @@
-#include "platform/posix/files/locale_text.h"
+#include "platform/host/locale_text.h"
 
-#include "platform/posix/files/pc_charset.h"
+#include "platform/host/pc_charset.h"
 
 #include <climits>
 #include <cstdlib>

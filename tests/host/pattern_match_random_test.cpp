@@ -1,7 +1,7 @@
 // Random names against patterns made from them: whatever the name holds,
 // a pattern cut from it by the wildcard rules finds it, and one character
 // too many does not.
-#include "platform/posix/files/pattern_match.h"
+#include "platform/host/pattern_match.h"
 
 #include <gtest/gtest.h>
 

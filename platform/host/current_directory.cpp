@@ -1,8 +1,8 @@
-#include "platform/posix/files/current_directory.h"
-#include "platform/posix/files/host_text.h"
-
-#include "platform/posix/files/host_files.h"
-#include "platform/posix/files/locale_text.h"
+#include "platform/host/current_directory.h"
+#include "platform/dos.h"
+#include "platform/host/host_text.h"
+#include "platform/host/locale_text.h"
+#include "platform/host/test_settings.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -60,8 +60,11 @@ Text dosFormOfDirectory(const std::string& posixPath) {
     return textOfBytes(kShortened + tail);
 }
 
-Text currentDirectory() {
-    return dosFormOfDirectory(workingDirectory());
-}
-
 } // namespace host
+
+Text currentDirectory() {
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active && !settings.directory.empty())
+        return host::textOfBytes(settings.directory);
+    return host::dosFormOfDirectory(host::workingDirectory());
+}

@@ -1,4 +1,4 @@
-#include "platform/posix/files/temporary_files.h"
+#include "platform/host/temporary_files.h"
 
 #include <climits>
 #include <csignal>

@@ -1,5 +1,6 @@
-#include "files_fixture.h"
-#include "platform/posix/files/host_files.h"
+#include "platform/dos.h"
+#include "platform/host/host.h"
+#include "tests/host/files_fixture.h"
 
 namespace {
 
@@ -15,27 +16,27 @@ TEST(FileIo, ReadAndWriteInPlace) {
     TempTree tree;
     tree.directory("sub");
     tree.file("sub/data.bin", "hello world");
-    int16_t h = host::openReadWrite(text("C:sub\\data.bin"));
+    int16_t h = openReadWrite(text("C:sub\\data.bin"));
     ASSERT_NE(h, 0);
-    EXPECT_EQ(host::fileLength(h), 11u);
+    EXPECT_EQ(fileLength(h), 11u);
     uint8_t buffer[16] = {};
-    EXPECT_EQ(host::readBytes(h, buffer, 5), 5);
+    EXPECT_EQ(readBytes(h, buffer, 5), 5);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "hello");
-    EXPECT_EQ(host::fileLength(h), 11u); // the position is not the length's business
-    EXPECT_EQ(host::readBytes(h, buffer, 16), 6);
-    EXPECT_TRUE(host::writeBytes(h, 7, bytesOf("WORLD"), 5));
-    EXPECT_TRUE(host::writeBytes(h, 12, bytesOf("!"), 1)); // just past the end grows it
-    EXPECT_FALSE(host::writeBytes(h, 0, bytesOf("x"), 1)); // positions count from 1
-    EXPECT_TRUE(host::closeAll());
+    EXPECT_EQ(fileLength(h), 11u); // the position is not the length's business
+    EXPECT_EQ(readBytes(h, buffer, 16), 6);
+    EXPECT_TRUE(writeBytes(h, 7, bytesOf("WORLD"), 5));
+    EXPECT_TRUE(writeBytes(h, 12, bytesOf("!"), 1)); // just past the end grows it
+    EXPECT_FALSE(writeBytes(h, 0, bytesOf("x"), 1)); // positions count from 1
+    EXPECT_TRUE(closeAll());
     EXPECT_EQ(tree.read("sub/data.bin"), "hello WORLD!");
 
     // A closed handle, like handle 0, names no file.
     for (int16_t gone : {h, int16_t(0), int16_t(-1), int16_t(99)}) {
-        EXPECT_EQ(host::fileLength(gone), 0u);
-        EXPECT_EQ(host::readBytes(gone, buffer, 1), 0);
-        EXPECT_FALSE(host::writeBytes(gone, 1, bytesOf("x"), 1));
+        EXPECT_EQ(fileLength(gone), 0u);
+        EXPECT_EQ(readBytes(gone, buffer, 1), 0);
+        EXPECT_FALSE(writeBytes(gone, 1, bytesOf("x"), 1));
     }
-    EXPECT_EQ(str(host::lastFileError()), "Bad file descriptor");
+    EXPECT_EQ(str(lastFileError()), "Bad file descriptor");
 }
 
 // Until closeAll the file on disk is the old one; then the whole new one
@@ -43,23 +44,23 @@ TEST(FileIo, ReadAndWriteInPlace) {
 TEST(FileIo, WritesReachTheFileWholeAtClose) {
     TempTree tree;
     tree.file("data.bin", "old contents");
-    int16_t h = host::openReadWrite(text("data.bin"));
+    int16_t h = openReadWrite(text("data.bin"));
     ASSERT_NE(h, 0);
-    EXPECT_TRUE(host::writeBytes(h, 1, bytesOf("NEW"), 3));
-    EXPECT_TRUE(host::writeBytes(h, 5, bytesOf("CONTENTS"), 8));
+    EXPECT_TRUE(writeBytes(h, 1, bytesOf("NEW"), 3));
+    EXPECT_TRUE(writeBytes(h, 5, bytesOf("CONTENTS"), 8));
     EXPECT_EQ(tree.read("data.bin"), "old contents");
     uint8_t buffer[16] = {};
-    EXPECT_EQ(host::readBytes(h, buffer, 16), 0); // the position is past the last write
-    EXPECT_EQ(host::fileLength(h), 12u);
-    EXPECT_TRUE(host::closeAll());
+    EXPECT_EQ(readBytes(h, buffer, 16), 0); // the position is past the last write
+    EXPECT_EQ(fileLength(h), 12u);
+    EXPECT_TRUE(closeAll());
     EXPECT_EQ(tree.read("data.bin"), "NEW CONTENTS");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.root()), {}), 1);
 
     // A handle closed without a write leaves the file as it was, inode and all.
     struct stat before, after;
     ASSERT_EQ(stat(tree.at("data.bin").c_str(), &before), 0);
-    ASSERT_NE(host::openReadWrite(text("data.bin")), 0);
-    EXPECT_TRUE(host::closeAll());
+    ASSERT_NE(openReadWrite(text("data.bin")), 0);
+    EXPECT_TRUE(closeAll());
     ASSERT_EQ(stat(tree.at("data.bin").c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
 }
@@ -70,19 +71,19 @@ TEST(FileIo, OpeningFails) {
     tree.file("readonly", "x");
     chmod(tree.at("readonly").c_str(), 0444);
     for (const char* name : {"missing", "sub", "", "D:readonly", "C:"})
-        EXPECT_EQ(host::openReadWrite(text(name)), 0) << name;
+        EXPECT_EQ(openReadWrite(text(name)), 0) << name;
     if (geteuid() != 0) { // root opens it anyway
-        EXPECT_EQ(host::openReadWrite(text("readonly")), 0);
+        EXPECT_EQ(openReadWrite(text("readonly")), 0);
     }
-    EXPECT_TRUE(host::closeAll());
+    EXPECT_TRUE(closeAll());
 }
 
 TEST(FileIo, AFailingWriteIsReported) {
-    int16_t h = host::openReadWrite(text("/dev/full"));
+    int16_t h = openReadWrite(text("/dev/full"));
     ASSERT_NE(h, 0);
-    EXPECT_FALSE(host::writeBytes(h, 1, bytesOf("data"), 4));
-    EXPECT_EQ(str(host::lastFileError()), "No space left on device");
-    EXPECT_TRUE(host::closeAll());
+    EXPECT_FALSE(writeBytes(h, 1, bytesOf("data"), 4));
+    EXPECT_EQ(str(lastFileError()), "No space left on device");
+    EXPECT_TRUE(closeAll());
 }
 
 TEST(OwnFiles, OnlyAFileOfExactlyTheSize) {

@@ -1,7 +1,7 @@
 // Names in the locale's encoding, also when the locale the environment names
 // is not installed (a common case on small systems).
-#include "files_fixture.h"
-#include "platform/posix/files/locale_text.h"
+#include "platform/host/locale_text.h"
+#include "tests/host/files_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "files_fixture.h"
-#include "platform/posix/files/host_files.h"
+#include "platform/host/host.h"
+#include "tests/host/files_fixture.h"
 
 #include <vector>
 

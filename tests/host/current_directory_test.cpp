@@ -1,6 +1,7 @@
-#include "files_fixture.h"
-#include "platform/posix/files/current_directory.h"
-#include "platform/posix/files/host_files.h"
+#include "platform/dos.h"
+#include "platform/host/current_directory.h"
+#include "platform/host/host.h"
+#include "tests/host/files_fixture.h"
 
 #include <algorithm>
 
@@ -46,10 +47,10 @@ TEST(CurrentDirectory, TheWorkingDirectory) {
     std::string expected = "C:" + tree.root() + "\\sub";
     std::replace(expected.begin(), expected.end(), '/', '\\');
     if (expected.size() <= 40) {
-        EXPECT_EQ(str(host::currentDirectory()), expected);
+        EXPECT_EQ(str(currentDirectory()), expected);
     }
     ASSERT_EQ(chdir("/"), 0);
-    EXPECT_EQ(str(host::currentDirectory()), "C:\\");
+    EXPECT_EQ(str(currentDirectory()), "C:\\");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "platform/posix/files/pc_charset.h"
+#include "platform/host/pc_charset.h"
 
-#include "platform/posix/files/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/files/dos_path.h"
+#include "platform/host/dos_path.h"
 
 namespace host {
 

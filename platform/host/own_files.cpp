@@ -1,4 +1,4 @@
-#include "platform/posix/files/host_files.h"
+#include "platform/host/host.h"
 
 #include <climits>
 #include <cstdlib>

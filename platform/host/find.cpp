@@ -1,10 +1,11 @@
 // The search reads the whole directory at findFirst, keeps the matching names
 // and hands them out one by one: one read per spec, a constant cost per entry.
-#include "platform/posix/files/dos_path.h"
-#include "platform/posix/files/host_files.h"
-#include "platform/posix/files/host_text.h"
-#include "platform/posix/files/locale_text.h"
-#include "platform/posix/files/pattern_match.h"
+#include "platform/dos.h"
+#include "platform/host/dos_path.h"
+#include "platform/host/host.h"
+#include "platform/host/host_text.h"
+#include "platform/host/locale_text.h"
+#include "platform/host/pattern_match.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace host {
+using namespace host;
 
 namespace {
 
@@ -83,5 +84,3 @@ Text findNext() {
         return Text{};
     return textOfBytes(s.names[s.next++]);
 }
-
-} // namespace host

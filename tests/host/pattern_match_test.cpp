@@ -1,4 +1,4 @@
-#include "platform/posix/files/pattern_match.h"
+#include "platform/host/pattern_match.h"
 
 #include <gtest/gtest.h>
 

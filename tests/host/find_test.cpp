@@ -1,5 +1,6 @@
-#include "files_fixture.h"
-#include "platform/posix/files/host_files.h"
+#include "platform/dos.h"
+#include "platform/host/host.h"
+#include "tests/host/files_fixture.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@ using files_test::text;
 
 std::vector<std::string> found(const std::string& pattern) {
     std::vector<std::string> names;
-    for (Text t = host::findFirst(text(pattern)); !t.empty(); t = host::findNext())
+    for (Text t = findFirst(text(pattern)); !t.empty(); t = findNext())
         names.push_back(str(t));
     std::sort(names.begin(), names.end());
     return names;
@@ -89,13 +90,13 @@ TEST_F(Find, DrivesAndDirectories) {
 }
 
 TEST_F(Find, EachSearchStartsAfreshAndEndsForGood) {
-    EXPECT_FALSE(host::findFirst(text("*.txt")).empty());
-    EXPECT_EQ(str(host::findFirst(text("gamma"))), "gamma");
-    EXPECT_TRUE(host::findNext().empty());
-    EXPECT_TRUE(host::findNext().empty());
-    host::findFirst(text("*.txt"));
-    EXPECT_TRUE(host::findFirst(text("D:*.*")).empty());
-    EXPECT_TRUE(host::findNext().empty()); // nothing left over from the search before
+    EXPECT_FALSE(findFirst(text("*.txt")).empty());
+    EXPECT_EQ(str(findFirst(text("gamma"))), "gamma");
+    EXPECT_TRUE(findNext().empty());
+    EXPECT_TRUE(findNext().empty());
+    findFirst(text("*.txt"));
+    EXPECT_TRUE(findFirst(text("D:*.*")).empty());
+    EXPECT_TRUE(findNext().empty()); // nothing left over from the search before
 }
 
 } // namespace
