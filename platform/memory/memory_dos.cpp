@@ -13,6 +13,17 @@ void onRunCommand(std::function<void(const std::string&)> action) {
     state().commandAction = std::move(action);
 }
 
+RunResult runScripted(const std::function<void()>& program) {
+    try {
+        program();
+    } catch (const ProgramEnded& ended) {
+        return {runEnded, ended.exitCode};
+    } catch (const KeysExhausted&) {
+        return {runOutOfKeys, -1};
+    }
+    return {runReturned, -1};
+}
+
 } // namespace memory
 
 using memory::state;

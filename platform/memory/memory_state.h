@@ -8,6 +8,12 @@
 
 namespace memory {
 
+// How the backend leaves a scripted run; only runScripted catches them.
+struct ProgramEnded {
+    int exitCode;
+};
+struct KeysExhausted {};
+
 struct State {
     cells::CellScreen screen;
     std::string console;
