@@ -51,6 +51,12 @@ void CellScreen::consoleByte(uint8_t c) {
         lineFeed();
         return;
     }
+    // A cursor placed past column 80 stands where the PC's linear cursor
+    // address puts it: on the rows below, so the text goes on there.
+    while (cursorColumn > kColumns) {
+        cursorColumn -= kColumns;
+        lineFeed();
+    }
     if (Cell* cell = at(cursorRow, cursorColumn))
         cell->character = c;
     if (++cursorColumn > kColumns) {
@@ -65,6 +71,15 @@ void CellScreen::print(const Text& text) {
                               static_cast<std::size_t>(text.length()));
     for (int16_t i = 1; i <= text.length(); ++i)
         consoleByte(text.at(i));
+}
+
+CursorPosition CellScreen::shownCursor() const {
+    int row = cursorRow, column = cursorColumn;
+    if (column > kColumns) {
+        row += (column - 1) / kColumns;
+        column = (column - 1) % kColumns + 1;
+    }
+    return CursorPosition{static_cast<int16_t>(row), static_cast<int16_t>(column)};
 }
 
 bool CellScreen::editLine(Text& line, KeyEvent key) {

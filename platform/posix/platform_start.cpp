@@ -7,11 +7,13 @@
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <string>
 #include <strings.h>
@@ -32,6 +34,23 @@ std::string programName(int argumentCount, char** arguments) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';
     return name;
+}
+
+// A closed standard descriptor would be reused by the next file opened, and
+// the screen or a message would be written into that file: each one gets
+// /dev/null first. Lower numbers are checked first, so open() takes the one
+// that is free.
+void openStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened != fd) {
+            if (opened >= 0)
+                close(opened);
+            std::exit(1); // without /dev/null no file is safe to open
+        }
+    }
 }
 
 // --help or --version as the only argument: the answer on standard output,
@@ -56,6 +75,7 @@ void answerAboutRequest(int argumentCount, char** arguments) {
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
+    openStandardDescriptors();
     answerAboutRequest(argumentCount, arguments);
     host::rememberArguments(argumentCount, arguments);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
@@ -76,7 +96,7 @@ void startPlatform(int argumentCount, char** arguments) {
     }
     s.terminal.rows = rows;
     s.terminal.columns = columns;
-    s.screen.reset(rows);
+    s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
     posix::captureStartScreen(argumentCount, arguments);
