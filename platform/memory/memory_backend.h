@@ -53,10 +53,16 @@ std::size_t pendingKeys();
 // The services of the host.
 void setCommandTail(const std::string& tail);
 void setCurrentDirectory(const std::string& directory); // "" uses the real one
+// While set, currentDirectory fails (gives "").
+void failCurrentDirectory(bool fail);
 // Commands given to runCommand, in order ("" for an interactive interpreter).
 const std::vector<std::string>& commandsRun();
 // Called by runCommand, e.g. to create files or change directory.
 void onRunCommand(std::function<void(const std::string&)> action);
+// The exit status runCommand gives from now on (0 at reset).
+void setCommandStatus(uint8_t status);
+// What argumentsLeftOut gives.
+void setArgumentsLeftOut(int16_t count);
 // The own image handed to loadOwnImage; empty means missing.
 void setOwnImage(const std::vector<uint8_t>& image);
 void failWrites(bool fail);

@@ -13,11 +13,20 @@ void setCommandTail(const std::string& tail) {
 void setCurrentDirectory(const std::string& directory) {
     state().directory = directory;
 }
+void failCurrentDirectory(bool fail) {
+    state().directoryFails = fail;
+}
 const std::vector<std::string>& commandsRun() {
     return state().commands;
 }
 void onRunCommand(std::function<void(const std::string&)> action) {
     state().commandAction = std::move(action);
+}
+void setCommandStatus(uint8_t status) {
+    state().commandStatus = status;
+}
+void setArgumentsLeftOut(int16_t count) {
+    state().argumentsLeftOut = count;
 }
 void setOwnImage(const std::vector<uint8_t>& image) {
     state().ownImage = image;
@@ -38,6 +47,10 @@ Text commandTail() {
     std::size_t first = tail.find_first_not_of(" \t");
     return host::textOfBytes(first == std::string::npos ? std::string() : tail.substr(first));
 }
+int16_t argumentsLeftOut() {
+    return state().argumentsLeftOut;
+}
+
 Text findFirst(const Text& pattern) {
     return host::findFirst(pattern);
 }
@@ -46,16 +59,19 @@ Text findNext() {
 }
 
 Text currentDirectory() {
+    if (state().directoryFails)
+        return Text{};
     if (!state().directory.empty())
         return host::textOfBytes(state().directory);
     return host::currentDirectory();
 }
 
-void runCommand(const Text& command) {
+uint8_t runCommand(const Text& command) {
     std::string line(host::bytesOf(command));
     state().commands.push_back(line);
     if (state().commandAction)
         state().commandAction(line);
+    return state().commandStatus;
 }
 
 void endProgram(uint8_t exitCode) {

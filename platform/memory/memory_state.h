@@ -14,8 +14,11 @@ struct State {
     std::deque<KeyEvent> keys;
     std::string tail;
     std::string directory;
+    bool directoryFails = false;
     std::vector<std::string> commands;
     std::function<void(const std::string&)> commandAction;
+    uint8_t commandStatus = 0;
+    int16_t argumentsLeftOut = 0;
     std::vector<uint8_t> ownImage;
     bool writesFail = false;
 };

@@ -33,6 +33,13 @@ Text commandTail() {
     return host::commandTailFrom(a.count, a.values);
 }
 
+int16_t argumentsLeftOut() {
+    const posix::Arguments& a = posix::arguments();
+    int16_t leftOut = 0;
+    host::commandTailFrom(a.count, a.values, &leftOut);
+    return leftOut;
+}
+
 Text findFirst(const Text& pattern) {
     return host::findFirst(pattern);
 }

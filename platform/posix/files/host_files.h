@@ -7,7 +7,7 @@
 
 namespace host {
 
-Text commandTailFrom(int argumentCount, char** arguments);
+Text commandTailFrom(int argumentCount, char** arguments, int16_t* leftOut = nullptr);
 Text findFirst(const Text& pattern);
 Text findNext();
 // "C:\..." of the working directory, at most 40 characters.
