@@ -1,9 +1,9 @@
 // What an entered line does: the program's own commands, or the interpreter.
 #include "lister/dispatch.h"
 
+#include "common/await_key.h"
 #include "common/parse_integer.h"
-#include "lister/driver.h"
-#include "lister/key_loop.h"
+#include "lister/leave.h"
 #include "lister/listing_view.h"
 #include "lister/prompt.h"
 #include "platform/dos.h"
@@ -66,7 +66,8 @@ void afterCommand(CapturedPrompt& prompt, const Text& line, const Text& before, 
     if (hasDrive && directoryLine && status == 0)
         return;
     printText(textOf("Press Enter to continue."));
-    awaitKey(); // any key will do
+    if (awaitKey().kind == keyInputEnded) // any key will do
+        exitWithBanner();
 }
 
 } // namespace

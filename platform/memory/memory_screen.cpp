@@ -31,6 +31,7 @@ void push(KeyEvent k) {
 void reset(int16_t rows) {
     State& s = state();
     s = State{};
+    host::useTestSettings();
     s.screen.reset(rows);
     s.screen.consoleRecord = &s.console;
     s.screen.cursorRow = rows;

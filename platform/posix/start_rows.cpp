@@ -1,6 +1,6 @@
 #include "platform/posix/start_rows.h"
 
-#include "platform/posix/files/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace posix {
 

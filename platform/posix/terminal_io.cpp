@@ -1,4 +1,5 @@
 // Raw mode, signals and the bytes that go to the terminal.
+#include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
@@ -63,6 +64,8 @@ void onBrokenPipe(int) {} // a write then fails with EPIPE, and output is droppe
 // again ends the process by it and the exit status tells the truth.
 void onFatal(int signal) {
     int saved = errno;
+    endRunningCommand();
+    host::removeTemporaries();
     restoreTerminal();
     ::raise(signal);
     errno = saved;

@@ -1,4 +1,4 @@
-#include "platform/posix/files/cp437.h"
+#include "platform/host/cp437.h"
 #include "platform/posix/render.h"
 
 #include <gtest/gtest.h>

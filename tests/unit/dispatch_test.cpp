@@ -13,12 +13,7 @@ class Dispatch : public ListerScreen {
     // A line as the key loop hands it over: still in the command line.
     int dispatch(const std::string& line) {
         state().line.text = text(line);
-        try {
-            outcome_ = dispatchLine(state(), text(line));
-            return kLeftKeyLoop;
-        } catch (const memory::ProgramEnded& ended) {
-            return ended.exitCode;
-        }
+        return stopOf(memory::runScripted([&] { outcome_ = dispatchLine(state(), text(line)); }));
     }
 };
 

@@ -3,6 +3,8 @@
 // the dispatcher.
 #pragma once
 
+#include "common/await_key.h"
+#include "lister/command_line.h"
 #include "lister/dispatch.h"
 #include "lister/history.h"
 #include "lister/key_loop.h"
@@ -109,15 +111,14 @@ class ListerScreen : public ::testing::Test {
     // when the program ended, or kScriptRanOut when it wanted more keys.
     int runKeys(const std::vector<Key>& keys) {
         push(keys);
-        try {
-            int outcome = runKeyLoop(state());
-            outcome_ = static_cast<DispatchOutcome>(outcome);
+        return stopOf(memory::runScripted([&] { outcome_ = runKeyLoop(state()); }));
+    }
+
+    // kLeftKeyLoop, the exit code, or kScriptRanOut.
+    static int stopOf(const memory::RunResult& run) {
+        if (run.stop == memory::runReturned)
             return kLeftKeyLoop;
-        } catch (const memory::ProgramEnded& ended) {
-            return ended.exitCode;
-        } catch (const memory::KeysExhausted&) {
-            return kScriptRanOut;
-        }
+        return run.stop == memory::runEnded ? run.exitCode : kScriptRanOut;
     }
 
     // Row text from a 1-based column, `length` characters.

@@ -1,6 +1,6 @@
 #include "lister/prompt.h"
 #include "platform/memory/memory_backend.h"
-#include "tests/unit/lister_test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using lister_test::str;
+using test_support::str;
 
 // A start screen whose cursor is on row 10, below `row`.
 CapturedPrompt captureFrom(const std::string& row, uint8_t attribute = 7) {
