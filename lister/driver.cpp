@@ -45,12 +45,3 @@ void runProgram(RunState& state) {
         } while (outcome == relistSameSpecs);
     }
 }
-
-void exitWithBanner() {
-    Text none;
-    printLine(none);
-    printLine(textOf("     vesk 1.0  -  directory prompt"));
-    printLine(
-        textOf("     MIT licence, free to copy. Report problems on the project's issue tracker."));
-    endProgram(0);
-}

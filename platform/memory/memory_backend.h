@@ -1,9 +1,9 @@
 // The test backend: an 80 x N cell buffer, a scripted keyboard and a record
 // of the console output and the commands run. A whole program runs inside a
-// test; it ends by throwing ProgramEnded (endProgram) or KeysExhausted (a
-// wait for a key after the script ran out).
+// test through runScripted.
 #pragma once
 
+#include "platform/host/test_settings.h"
 #include "platform/screen.h"
 
 #include <cstdint>
@@ -13,10 +13,21 @@
 
 namespace memory {
 
-struct ProgramEnded {
-    int exitCode;
+// How a scripted run stopped.
+enum RunStop {
+    runReturned,  // the code run came back
+    runEnded,     // the program ended (endProgram)
+    runOutOfKeys, // it wanted a key after the script ran out
 };
-struct KeysExhausted {};
+struct RunResult {
+    RunStop stop;
+    int exitCode; // with runEnded; -1 otherwise
+};
+
+// Runs `program` until it returns, ends or waits for a key the script does
+// not hold. The backend leaves such a run by throwing through the logic,
+// which is built with unwind tables for it.
+RunResult runScripted(const std::function<void()>& program);
 
 // A blank screen in attribute 7 with the cursor at (rows, 1); no keys, no
 // output, an empty command tail, no own image, writes succeeding.
@@ -43,6 +54,7 @@ int clearCount();
 std::string consoleOutput();
 
 // The keyboard script, consumed in order by readKey and readLine.
+void pushKey(KeyEvent key);
 void pushCharacter(uint8_t character);
 void pushExtended(uint8_t scanCode);
 void pushText(const std::string& text); // one character key per byte
@@ -50,15 +62,18 @@ void pushNoKey();                       // one poll that finds nothing
 void pushInputEnded();
 std::size_t pendingKeys();
 
-// The services of the host.
-void setCommandTail(const std::string& tail);
-void setCurrentDirectory(const std::string& directory); // "" uses the real one
+// The services of the host: the real files, with the test's settings.
+using host::failCurrentDirectory; // while set, currentDirectory gives ""
+using host::failWrites;
+using host::setArgumentsLeftOut;
+using host::setCommandTail;
+using host::setCurrentDirectory; // "" uses the real one
+using host::setOwnImage;         // empty means missing
 // Commands given to runCommand, in order ("" for an interactive interpreter).
 const std::vector<std::string>& commandsRun();
 // Called by runCommand, e.g. to create files or change directory.
 void onRunCommand(std::function<void(const std::string&)> action);
-// The own image handed to loadOwnImage; empty means missing.
-void setOwnImage(const std::vector<uint8_t>& image);
-void failWrites(bool fail);
+// The exit status runCommand gives from now on (0 at reset).
+void setCommandStatus(uint8_t status);
 
 } // namespace memory

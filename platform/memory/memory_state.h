@@ -8,16 +8,19 @@
 
 namespace memory {
 
+// How the backend leaves a scripted run; only runScripted catches them.
+struct ProgramEnded {
+    int exitCode;
+};
+struct KeysExhausted {};
+
 struct State {
     cells::CellScreen screen;
     std::string console;
     std::deque<KeyEvent> keys;
-    std::string tail;
-    std::string directory;
     std::vector<std::string> commands;
     std::function<void(const std::string&)> commandAction;
-    std::vector<uint8_t> ownImage;
-    bool writesFail = false;
+    uint8_t commandStatus = 0;
 };
 
 State& state();

@@ -3,6 +3,8 @@
 // A file rather than a pipe, since a job left in the background would hold a
 // pipe open.
 #include "platform/posix/command_runner.h"
+#include "platform/host/path_name.h"
+#include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,15 +25,10 @@ namespace {
 
 enum class ShellKind { unknown, bourne, plainSh, bash };
 
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // bash gets --rcfile when interactive; the plain sh family reads ENV; the
 // other Bourne shells follow only with -c.
 ShellKind shellKind(const std::string& interpreter) {
-    std::string name = baseName(interpreter);
+    std::string name = host::baseName(interpreter);
     if (name == "bash")
         return ShellKind::bash;
     if (name == "sh" || name == "dash" || name == "ash")
@@ -62,13 +60,16 @@ class TempFile {
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         fd_ = mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             path_ = name.data();
+            place_ = host::rememberTemporary(path_.c_str());
+        }
     }
     ~TempFile() {
         if (fd_ >= 0) {
             close(fd_);
             unlink(path_.c_str());
+            host::forgetTemporary(place_);
         }
     }
     TempFile(const TempFile&) = delete;
@@ -108,6 +109,7 @@ class TempFile {
 
   private:
     int fd_ = -1;
+    int place_ = -1;
     std::string path_;
 };
 
@@ -235,11 +237,34 @@ class IgnoredWhileWaiting {
     _exit(127);
 }
 
+// The running command for a fatal-signal handler: its process group when it
+// has one of its own, else its process id negated; 0 when none runs.
+volatile sig_atomic_t gRunning = 0;
+
+// The signals that end vesk by its handler, held back from fork until the
+// child is recorded, so that no command is ever left running unnoticed.
+class FatalSignalsHeld {
+  public:
+    FatalSignalsHeld() {
+        sigset_t fatal;
+        sigemptyset(&fatal);
+        for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGXCPU, SIGXFSZ})
+            sigaddset(&fatal, signal);
+        sigprocmask(SIG_BLOCK, &fatal, &saved_);
+    }
+    ~FatalSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
 // Waits for the child; a stop (Ctrl-Z reaches its process group) is undone
 // at once, since nothing here could ever continue it later. A hang-up of the
 // terminal is passed on: the kernel tells only vesk when vesk leads the
 // session, and the command would otherwise run on with nobody to see it.
-void waitFor(pid_t child, bool ownGroup) {
+int waitFor(pid_t child, bool ownGroup) {
     int status = 0;
     bool hangUpPassedOn = false;
     for (;;) {
@@ -253,12 +278,12 @@ void waitFor(pid_t child, bool ownGroup) {
             continue;
         }
         if (r < 0)
-            return;
+            return 127;
         if (WIFSTOPPED(status)) {
             kill(ownGroup ? -child : child, SIGCONT);
             continue;
         }
-        return;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
 }
 
@@ -273,6 +298,28 @@ void followDirectory(const TempFile& report) {
 }
 
 } // namespace
+
+void endRunningCommand() {
+    const pid_t target = static_cast<pid_t>(gRunning);
+    if (target == 0)
+        return;
+    gRunning = 0;
+    kill(target, SIGHUP);
+    kill(target, SIGCONT);
+    if (target < 0)
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+    // The shell's EXIT trap writes the report file as it ends: wait for
+    // that, briefly, so that the file is removed after it and stays gone.
+    const pid_t shell = target < 0 ? -target : target;
+    const struct timespec tick = {0, 10 * 1000 * 1000};
+    for (int i = 0; i < 100; ++i) {
+        int status;
+        pid_t r = waitpid(shell, &status, WNOHANG);
+        if (r == shell || (r < 0 && errno != EINTR))
+            return;
+        nanosleep(&tick, nullptr);
+    }
+}
 
 std::string commandInterpreter() {
     for (const char* name : {"COMSPEC", "SHELL"}) {
@@ -298,19 +345,25 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
         run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
         return run;
     }
-    pid_t child = fork();
-    if (child == 0)
-        becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
-                          takeTerminal, failurePipe[1], ignored);
+    pid_t child;
+    {
+        FatalSignalsHeld held;
+        child = fork();
+        if (child == 0)
+            becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
+                              takeTerminal, failurePipe[1], ignored);
+        if (child > 0 && takeTerminal) {
+            setpgid(child, child);
+            tcsetpgrp(STDIN_FILENO, child);
+        }
+        if (child > 0)
+            gRunning = takeTerminal ? -child : child;
+    }
     close(failurePipe[1]);
     if (child < 0) {
         run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
         close(failurePipe[0]);
         return run;
-    }
-    if (takeTerminal) {
-        setpgid(child, child);
-        tcsetpgrp(STDIN_FILENO, child);
     }
     // Nothing arrives when the exec worked: the pipe closed with it.
     int execError = 0;
@@ -320,7 +373,8 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     while (n < 0 && errno == EINTR);
     close(failurePipe[0]);
 
-    waitFor(child, takeTerminal);
+    int status = waitFor(child, takeTerminal);
+    gRunning = 0;
     if (takeTerminal)
         tcsetpgrp(STDIN_FILENO, getpgrp());
     if (n == static_cast<ssize_t>(sizeof execError)) {
@@ -328,6 +382,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
         return run;
     }
     run.started = true;
+    run.status = status;
     if (report.made())
         followDirectory(report);
     return run;

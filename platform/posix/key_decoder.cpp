@@ -1,6 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
-#include "platform/posix/files/cp437.h"
+#include "platform/host/cp437.h"
 
 #include <cstring>
 #include <string>

@@ -1,13 +1,19 @@
 // Start and end of a program on a POSIX terminal.
 #include "platform/dos.h"
-#include "platform/posix/files/locale_text.h"
+#include "platform/host/host.h"
+#include "platform/host/locale_text.h"
+#include "platform/host/path_name.h"
+#include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <string>
 #include <strings.h>
@@ -23,20 +29,55 @@ bool localeIsUtf8() {
 // The name the program was started by, fit to be shown: a control byte in
 // it is a '?', never a command to the terminal.
 std::string programName(int argumentCount, char** arguments) {
-    std::string name = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
+    std::string name = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';
     return name;
 }
 
+// A closed standard descriptor would be reused by the next file opened, and
+// the screen or a message would be written into that file: each one gets
+// /dev/null first. Lower numbers are checked first, so open() takes the one
+// that is free.
+void openStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened != fd) {
+            if (opened >= 0)
+                close(opened);
+            std::exit(1); // without /dev/null no file is safe to open
+        }
+    }
+}
+
+// --help or --version as the only argument: the answer on standard output,
+// before the terminal is looked at. Any other argument is a file spec.
+void answerAboutRequest(int argumentCount, char** arguments) {
+    if (argumentCount != 2 || arguments[1] == nullptr)
+        return;
+    std::string answer;
+    if (std::strcmp(arguments[1], "--help") == 0)
+        answer = posix::usageText();
+    else if (std::strcmp(arguments[1], "--version") == 0)
+        answer = std::string(posix::programName()) + " " VESK_VERSION "\n";
+    else
+        return;
+    if (std::fputs(answer.c_str(), stdout) == EOF || std::fflush(stdout) == EOF) {
+        std::fprintf(stderr, "%s: %s\n", posix::programName(), std::strerror(errno));
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
-    posix::rememberArguments(argumentCount, arguments);
+    openStandardDescriptors();
+    answerAboutRequest(argumentCount, arguments);
+    host::rememberArguments(argumentCount, arguments);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
         std::setlocale(LC_CTYPE, host::missingLocaleFallback());
     posix::TerminalSession& s = posix::session();
@@ -55,7 +96,7 @@ void startPlatform(int argumentCount, char** arguments) {
     }
     s.terminal.rows = rows;
     s.terminal.columns = columns;
-    s.screen.reset(rows);
+    s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
     posix::captureStartScreen(argumentCount, arguments);

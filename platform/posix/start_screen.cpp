@@ -1,9 +1,10 @@
 // What the screen holds when the program starts: where the cursor is, and
 // the row above it, read back from tmux or a Linux console where that can
 // be done, else the prompt DOS would have shown.
-#include "platform/posix/files/cp437.h"
-#include "platform/posix/files/host_files.h"
-#include "platform/posix/files/host_text.h"
+#include "platform/dos.h"
+#include "platform/host/cp437.h"
+#include "platform/host/host.h"
+#include "platform/host/host_text.h"
 #include "platform/posix/start_rows.h"
 #include "platform/posix/terminal.h"
 
@@ -176,7 +177,7 @@ bool readFromConsole(StartScreen& start) {
 }
 
 std::string currentDirectoryText() {
-    Text t = host::currentDirectory();
+    Text t = currentDirectory();
     return std::string(host::bytesOf(t));
 }
 
@@ -209,7 +210,8 @@ void captureStartScreen(int argumentCount, char** arguments) {
 
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.
-    s.terminal.cells = m.cells;
+    s.terminal.cells = topRows(m, s.terminal.rows);
+    s.terminal.firstRow = 1;
     s.terminal.untrusted = true;
     s.terminal.repaintAll = false;
     m.changed = true;

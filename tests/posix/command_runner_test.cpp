@@ -1,4 +1,4 @@
-#include "files_fixture.h"
+#include "tests/host/files_fixture.h"
 #include "platform/posix/command_runner.h"
 
 #include <csignal>

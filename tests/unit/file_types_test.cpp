@@ -1,7 +1,7 @@
 #include "lister/file_types.h"
 #include "lister/scan.h"
 #include "platform/memory/memory_backend.h"
-#include "tests/unit/lister_test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using lister_test::text;
+using test_support::text;
 
 FileTypeTable defaults() {
     FileTypeTable table;

@@ -1,5 +1,5 @@
 #include "lister/sort.h"
-#include "tests/unit/lister_test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using lister_test::str;
+using test_support::str;
 
 void fill(EntryTable& table, const std::vector<std::string>& texts) {
     table.entryCount = static_cast<int16_t>(texts.size());

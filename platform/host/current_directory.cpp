@@ -1,0 +1,72 @@
+#include "platform/host/current_directory.h"
+#include "platform/dos.h"
+#include "platform/host/host_text.h"
+#include "platform/host/locale_text.h"
+#include "platform/host/test_settings.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr std::size_t kLongest = 40;
+constexpr const char* kShortened = "C:\\...\\";
+
+std::string workingDirectory() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (getcwd(&buffer[0], buffer.size()) != nullptr)
+            return std::string(buffer.c_str());
+        if (errno != ERANGE)
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace
+
+Text dosFormOfDirectory(const std::string& posixPath) {
+    if (posixPath.empty() || posixPath[0] != '/')
+        return Text{};
+    std::string path = LocaleText().toPc(posixPath);
+    std::vector<std::string> parts;
+    std::size_t from = 1;
+    while (from < path.size()) {
+        std::size_t slash = path.find('/', from);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > from)
+            parts.push_back(path.substr(from, slash - from));
+        from = slash + 1;
+    }
+    std::string full = "C:\\";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        full += (i == 0 ? "" : "\\") + parts[i];
+    if (full.size() <= kLongest)
+        return textOfBytes(full);
+
+    std::string tail;
+    for (std::size_t i = parts.size(); i-- > 0;) {
+        std::string wider = tail.empty() ? parts[i] : parts[i] + "\\" + tail;
+        if (std::char_traits<char>::length(kShortened) + wider.size() > kLongest)
+            break;
+        tail = wider;
+    }
+    if (tail.empty())
+        tail = parts.back().substr(0, kLongest - std::char_traits<char>::length(kShortened));
+    return textOfBytes(kShortened + tail);
+}
+
+} // namespace host
+
+Text currentDirectory() {
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active && settings.directoryFails)
+        return Text{};
+    if (settings.active && !settings.directory.empty())
+        return host::textOfBytes(settings.directory);
+    return host::dosFormOfDirectory(host::workingDirectory());
+}

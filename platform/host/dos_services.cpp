@@ -1,0 +1,64 @@
+// The calls of platform/dos.h that take what the process was started with.
+#include "platform/dos.h"
+#include "platform/host/host.h"
+#include "platform/host/host_text.h"
+#include "platform/host/test_settings.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Arguments {
+    int count = 0;
+    char** values = nullptr;
+};
+
+Arguments& arguments() {
+    static Arguments a;
+    return a;
+}
+
+} // namespace
+
+void host::rememberArguments(int argumentCount, char** argumentValues) {
+    arguments() = Arguments{argumentCount, argumentValues};
+}
+
+Text commandTail() {
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active) {
+        std::size_t first = settings.tail.find_first_not_of(" \t");
+        return host::textOfBytes(first == std::string::npos ? std::string()
+                                                            : settings.tail.substr(first));
+    }
+    const Arguments& a = arguments();
+    return host::commandTailFrom(a.count, a.values);
+}
+
+int16_t argumentsLeftOut() {
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active)
+        return settings.argumentsLeftOut;
+    const Arguments& a = arguments();
+    int16_t leftOut = 0;
+    host::commandTailFrom(a.count, a.values, &leftOut);
+    return leftOut;
+}
+
+// The image lies beside the executable, whatever the working directory.
+bool loadOwnImage(uint8_t* buffer, uint16_t size) {
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active) {
+        if (settings.ownImage.size() != size)
+            return false;
+        std::memcpy(buffer, settings.ownImage.data(), size);
+        return true;
+    }
+    const Arguments& a = arguments();
+    std::string directory =
+        host::executableDirectory(a.count > 0 && a.values != nullptr ? a.values[0] : nullptr);
+    if (directory.empty())
+        return false;
+    return host::loadExactFile((directory + "vesk.com").c_str(), buffer, size);
+}

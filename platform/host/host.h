@@ -1,0 +1,24 @@
+// Real POSIX files and directories seen the way DOS shows them: the tree is
+// drive C:, names are CP437, only ordinary visible files are found.
+// This library implements the file and directory calls of platform/dos.h
+// once, for the POSIX backend and for the memory backend of the tests; what
+// is declared here is what the backends need besides those calls.
+#pragma once
+
+#include "common/text.h"
+
+namespace host {
+
+// Kept at the start for commandTail and for finding the own image.
+void rememberArguments(int argumentCount, char** arguments);
+// The arguments after the program's name as one tail.
+// `leftOut`, when given, counts the arguments that did not fit.
+Text commandTailFrom(int argumentCount, char** arguments, int16_t* leftOut = nullptr);
+
+// Reads a file that must be exactly `size` bytes long.
+bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size);
+// The directory of the running executable, with a trailing '/'; "" if unknown.
+// `argv0` is the fallback when /proc/self/exe cannot be read.
+const char* executableDirectory(const char* argv0);
+
+} // namespace host

@@ -1,0 +1,82 @@
+#include "platform/host/host.h"
+#include "platform/host/path_name.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+std::string resolved(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return std::string();
+    std::string r(real);
+    std::free(real);
+    return r;
+}
+
+// argv[0] as the shell found it: a path as given, a bare name along PATH.
+std::string locateProgram(const char* argv0) {
+    if (argv0 == nullptr || *argv0 == '\0')
+        return std::string();
+    std::string name(argv0);
+    if (name.find('/') != std::string::npos)
+        return resolved(name);
+    const char* searchPath = std::getenv("PATH");
+    std::string list = searchPath != nullptr ? searchPath : "";
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t colon = list.find(':', from);
+        if (colon == std::string::npos)
+            colon = list.size();
+        std::string dir = list.substr(from, colon - from);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return resolved(candidate);
+        from = colon + 1;
+    }
+    return std::string();
+}
+
+} // namespace
+
+bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
+    uint16_t done = 0;
+    while (ok && done < size) {
+        ssize_t n = read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done = static_cast<uint16_t>(done + n);
+    }
+    close(fd);
+    return ok;
+}
+
+const char* executableDirectory(const char* argv0) {
+    static std::string directory;
+    char link[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", link, sizeof link - 1);
+    if (n > 0) {
+        link[n] = '\0';
+        directory = directoryOf(link);
+    } else {
+        directory = directoryOf(locateProgram(argv0));
+    }
+    return directory.c_str();
+}
+
+} // namespace host

@@ -1,0 +1,42 @@
+#include "platform/posix/about/about.h"
+
+namespace posix {
+
+const char* programName() {
+    return "vesk";
+}
+
+const char* usageText() {
+    return "Usage: vesk [SPEC...]\n"
+           "       vesk --help | --version\n"
+           "\n"
+           "vesk lists the files of the current directory, or those the file\n"
+           "specifications SPEC name (*.c ..\\doc\\*.*), in six sorted columns, each file\n"
+           "in the colour of its type, below them your prompt and a command line.\n"
+           "A line you enter runs through your shell; then the listing is read again.\n"
+           "\n"
+           "Keys:\n"
+           "  Ins                           switch between insert and overwrite\n"
+           "  Left Right Backspace Del Esc  move, delete, clear the line\n"
+           "  Up Down PgUp PgDn Home End    scroll the listing\n"
+           "  Alt-U Alt-J                   recall older and newer lines\n"
+           "  Enter                         run the line; on an empty line, leave\n"
+           "\n"
+           "Lines vesk handles itself:\n"
+           "  >NNN TEXT     colour NNN (1-255, &HE hexadecimal) for the listed files\n"
+           "                whose entry holds TEXT, until the next command\n"
+           "  vesk SPEC...  list other file specifications\n"
+           "  shell         start your shell interactively\n"
+           "  (empty line)  leave\n"
+           "\n"
+           "Other lines run as $COMSPEC -c LINE, else $SHELL, else /bin/sh; the\n"
+           "directory a command ends in becomes vesk's.\n"
+           "\n"
+           "The file types and colours come from the rule image vesk.com: the first of\n"
+           "$XDG_CONFIG_HOME/vesk/vesk.com (~/.config/vesk/), beside the vesk program,\n"
+           "../share/vesk/ from there; vesk-mod changes them.\n"
+           "\n"
+           "See vesk(1). Report problems on the project's issue tracker.\n";
+}
+
+} // namespace posix

@@ -1,0 +1,109 @@
+#include "platform/dos.h"
+#include "platform/host/host.h"
+#include "tests/host/files_fixture.h"
+
+namespace {
+
+using files_test::str;
+using files_test::TempTree;
+using files_test::text;
+
+const uint8_t* bytesOf(const char* s) {
+    return reinterpret_cast<const uint8_t*>(s);
+}
+
+TEST(FileIo, ReadAndWriteInPlace) {
+    TempTree tree;
+    tree.directory("sub");
+    tree.file("sub/data.bin", "hello world");
+    int16_t h = openReadWrite(text("C:sub\\data.bin"));
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(fileLength(h), 11u);
+    uint8_t buffer[16] = {};
+    EXPECT_EQ(readBytes(h, buffer, 5), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "hello");
+    EXPECT_EQ(fileLength(h), 11u); // the position is not the length's business
+    EXPECT_EQ(readBytes(h, buffer, 16), 6);
+    EXPECT_TRUE(writeBytes(h, 7, bytesOf("WORLD"), 5));
+    EXPECT_TRUE(writeBytes(h, 12, bytesOf("!"), 1)); // just past the end grows it
+    EXPECT_FALSE(writeBytes(h, 0, bytesOf("x"), 1)); // positions count from 1
+    EXPECT_TRUE(closeAll());
+    EXPECT_EQ(tree.read("sub/data.bin"), "hello WORLD!");
+
+    // A closed handle, like handle 0, names no file.
+    for (int16_t gone : {h, int16_t(0), int16_t(-1), int16_t(99)}) {
+        EXPECT_EQ(fileLength(gone), 0u);
+        EXPECT_EQ(readBytes(gone, buffer, 1), 0);
+        EXPECT_FALSE(writeBytes(gone, 1, bytesOf("x"), 1));
+    }
+    EXPECT_EQ(str(lastFileError()), "Bad file descriptor");
+}
+
+// Until closeAll the file on disk is the old one; then the whole new one
+// replaces it, and no copy is left beside it.
+TEST(FileIo, WritesReachTheFileWholeAtClose) {
+    TempTree tree;
+    tree.file("data.bin", "old contents");
+    int16_t h = openReadWrite(text("data.bin"));
+    ASSERT_NE(h, 0);
+    EXPECT_TRUE(writeBytes(h, 1, bytesOf("NEW"), 3));
+    EXPECT_TRUE(writeBytes(h, 5, bytesOf("CONTENTS"), 8));
+    EXPECT_EQ(tree.read("data.bin"), "old contents");
+    uint8_t buffer[16] = {};
+    EXPECT_EQ(readBytes(h, buffer, 16), 0); // the position is past the last write
+    EXPECT_EQ(fileLength(h), 12u);
+    EXPECT_TRUE(closeAll());
+    EXPECT_EQ(tree.read("data.bin"), "NEW CONTENTS");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.root()), {}), 1);
+
+    // A handle closed without a write leaves the file as it was, inode and all.
+    struct stat before, after;
+    ASSERT_EQ(stat(tree.at("data.bin").c_str(), &before), 0);
+    ASSERT_NE(openReadWrite(text("data.bin")), 0);
+    EXPECT_TRUE(closeAll());
+    ASSERT_EQ(stat(tree.at("data.bin").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST(FileIo, OpeningFails) {
+    TempTree tree;
+    tree.directory("sub");
+    tree.file("readonly", "x");
+    chmod(tree.at("readonly").c_str(), 0444);
+    for (const char* name : {"missing", "sub", "", "D:readonly", "C:"})
+        EXPECT_EQ(openReadWrite(text(name)), 0) << name;
+    if (geteuid() != 0) { // root opens it anyway
+        EXPECT_EQ(openReadWrite(text("readonly")), 0);
+    }
+    EXPECT_TRUE(closeAll());
+}
+
+TEST(FileIo, AFailingWriteIsReported) {
+    int16_t h = openReadWrite(text("/dev/full"));
+    ASSERT_NE(h, 0);
+    EXPECT_FALSE(writeBytes(h, 1, bytesOf("data"), 4));
+    EXPECT_EQ(str(lastFileError()), "No space left on device");
+    EXPECT_TRUE(closeAll());
+}
+
+TEST(OwnFiles, OnlyAFileOfExactlyTheSize) {
+    TempTree tree;
+    tree.file("image", "0123456789");
+    tree.directory("sub");
+    uint8_t buffer[12] = {};
+    EXPECT_TRUE(host::loadExactFile(tree.at("image").c_str(), buffer, 10));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 10), "0123456789");
+    EXPECT_FALSE(host::loadExactFile(tree.at("image").c_str(), buffer, 9));
+    EXPECT_FALSE(host::loadExactFile(tree.at("image").c_str(), buffer, 11));
+    EXPECT_FALSE(host::loadExactFile(tree.at("missing").c_str(), buffer, 10));
+    EXPECT_FALSE(host::loadExactFile(tree.at("sub").c_str(), buffer, 0));
+}
+
+TEST(OwnFiles, TheExecutablesDirectory) {
+    std::string directory = host::executableDirectory("ignored");
+    ASSERT_FALSE(directory.empty());
+    EXPECT_EQ(directory.back(), '/');
+    EXPECT_EQ(access((directory + "vesk_posix_tests").c_str(), X_OK), 0) << directory;
+}
+
+} // namespace

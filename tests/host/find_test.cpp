@@ -1,0 +1,121 @@
+#include "platform/dos.h"
+#include "platform/host/host.h"
+#include "tests/host/files_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using files_test::ScopedEnv;
+using files_test::str;
+using files_test::TempTree;
+using files_test::text;
+
+std::vector<std::string> found(const std::string& pattern) {
+    std::vector<std::string> names;
+    for (Text t = findFirst(text(pattern)); !t.empty(); t = findNext())
+        names.push_back(str(t));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string backslashed(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+// Ordinary files beside everything a search must pass over.
+class Find : public ::testing::Test {
+  protected:
+    Find() {
+        tree.file("Alpha.TXT");
+        tree.file("beta.txt");
+        tree.file("gamma");
+        tree.file(".hidden.txt");
+        tree.file("\xC3\xBC"
+                  "ber.txt");                      // "über" in UTF-8
+        tree.file("\xE6\x97\xA5\xE6\x9C\xAC.txt"); // no PC form
+        tree.directory("sub");
+        tree.file("sub/inner.txt");
+        tree.directory("folder.txt");
+        tree.link("link.txt", "beta.txt");
+        tree.link("dirlink.txt", "sub");
+        tree.link("broken.txt", "nowhere");
+        EXPECT_EQ(mkfifo(tree.at("pipe.txt").c_str(), 0644), 0);
+    }
+    ScopedEnv utf8{"LC_ALL", "C.UTF-8"};
+    TempTree tree;
+};
+
+TEST_F(Find, OnlyOrdinaryVisibleFilesInPcCharacters) {
+    const std::vector<std::string> txt = {"??.txt", "Alpha.TXT", "beta.txt", "link.txt",
+                                          "\x81"
+                                          "ber.txt"};
+    EXPECT_EQ(found("*.txt"), txt);
+    EXPECT_EQ(found("*.*").size(), txt.size() + 1); // and gamma
+    EXPECT_EQ(found("*."), std::vector<std::string>{"gamma"});
+    EXPECT_EQ(found("GAMMA"), std::vector<std::string>{"gamma"}); // case as the directory has it
+    EXPECT_EQ(found("\x9A*"), std::vector<std::string>{"\x81"
+                                                       "ber.txt"});
+}
+
+TEST_F(Find, DrivesAndDirectories) {
+    const std::vector<std::string> inner = {"inner.txt"};
+    const std::vector<std::string> none;
+    const std::string root = backslashed(tree.root());
+    struct Case {
+        std::string pattern;
+        const std::vector<std::string>& names;
+    };
+    const Case cases[] = {
+        {"sub\\*.*", inner},
+        {"sub/*.*", inner},
+        {"C:sub\\*.TXT", inner},
+        {"c:sub/inner.txt", inner},
+        {"C:" + root + "\\sub\\*", inner},
+        {root + "/sub\\*", inner},
+        {"sub\\..\\sub\\*", inner},
+        {"D:*.*", none},
+        {"d:\\*.*", none},
+        {"sub\\", none},
+        {"sub/", none},
+        {"C:", none},
+        {"sub", none}, // a directory is never found
+        {"nosuch\\*.*", none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(c.pattern), c.names) << c.pattern;
+}
+
+TEST_F(Find, EachSearchStartsAfreshAndEndsForGood) {
+    EXPECT_FALSE(findFirst(text("*.txt")).empty());
+    EXPECT_EQ(str(findFirst(text("gamma"))), "gamma");
+    EXPECT_TRUE(findNext().empty());
+    EXPECT_TRUE(findNext().empty());
+    findFirst(text("*.txt"));
+    EXPECT_TRUE(findFirst(text("D:*.*")).empty());
+    EXPECT_TRUE(findNext().empty()); // nothing left over from the search before
+}
+
+// The directory is read while the names are handed out; a search given up
+// half-way, or run to its end, leaves no descriptor open.
+TEST_F(Find, SearchesLeaveNoDescriptorOpen) {
+    auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    EXPECT_EQ(found("gamma").size(), 1u);
+    const auto before = openDescriptors();
+    EXPECT_FALSE(host::findFirst(text("*.*")).empty());
+    EXPECT_FALSE(host::findNext().empty());
+    EXPECT_EQ(found("*.txt").size(), 5u);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_TRUE(host::findFirst(text("nosuch\\*.*")).empty());
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+// Names in the locale's encoding, also when the locale the environment names
+// is not installed (a common case on small systems).
+#include "platform/host/locale_text.h"
+#include "tests/host/files_fixture.h"
+
+namespace {
+
+using files_test::ScopedEnv;
+
+struct LocaleCase {
+    const char* lcAll;
+    const char* expected;
+};
+
+TEST(LocaleText, AMissingUtf8LocaleStillReadsUtf8) {
+    const LocaleCase cases[] = {
+        {"C.UTF-8", "caf\x82"},
+        {"xx_NOWHERE.UTF-8", "caf\x82"},
+        {"xx_NOWHERE.utf8", "caf\x82"},
+        {"C", "caf??"}, // two bytes the C locale does not read
+    };
+    for (const LocaleCase& c : cases) {
+        ScopedEnv all("LC_ALL", c.lcAll);
+        host::LocaleText text;
+        EXPECT_EQ(text.toPc("caf\xc3\xa9"), c.expected) << c.lcAll;
+    }
+}
+
+TEST(LocaleText, FallbackFollowsTheFirstNamedVariable) {
+    ScopedEnv all("LC_ALL", nullptr);
+    ScopedEnv ctype("LC_CTYPE", "");
+    ScopedEnv lang("LANG", "xx_NOWHERE.UTF-8");
+    EXPECT_STREQ(host::missingLocaleFallback(), "C.UTF-8");
+    ScopedEnv ctype2("LC_CTYPE", "xx_NOWHERE.ISO-8859-1");
+    EXPECT_STREQ(host::missingLocaleFallback(), "C");
+}
+
+} // namespace
