@@ -110,11 +110,11 @@ TEST_F(Find, SearchesLeaveNoDescriptorOpen) {
     };
     EXPECT_EQ(found("gamma").size(), 1u);
     const auto before = openDescriptors();
-    EXPECT_FALSE(host::findFirst(text("*.*")).empty());
-    EXPECT_FALSE(host::findNext().empty());
+    EXPECT_FALSE(findFirst(text("*.*")).empty());
+    EXPECT_FALSE(findNext().empty());
     EXPECT_EQ(found("*.txt").size(), 5u);
     EXPECT_EQ(openDescriptors(), before);
-    EXPECT_TRUE(host::findFirst(text("nosuch\\*.*")).empty());
+    EXPECT_TRUE(findFirst(text("nosuch\\*.*")).empty());
     EXPECT_EQ(openDescriptors(), before);
 }
 
