@@ -51,6 +51,12 @@ void CellScreen::consoleByte(uint8_t c) {
         lineFeed();
         return;
     }
+    // A cursor placed past column 80 stands where the PC's linear cursor
+    // address puts it: on the rows below, so the text goes on there.
+    while (cursorColumn > kColumns) {
+        cursorColumn -= kColumns;
+        lineFeed();
+    }
     if (Cell* cell = at(cursorRow, cursorColumn))
         cell->character = c;
     if (++cursorColumn > kColumns) {
@@ -84,6 +90,15 @@ Text numberText(int16_t n) {
         t.append(static_cast<uint8_t>(digits[--count]));
     t.append(' ');
     return t;
+}
+
+CursorPosition CellScreen::shownCursor() const {
+    int row = cursorRow, column = cursorColumn;
+    if (column > kColumns) {
+        row += (column - 1) / kColumns;
+        column = (column - 1) % kColumns + 1;
+    }
+    return CursorPosition{static_cast<int16_t>(row), static_cast<int16_t>(column)};
 }
 
 bool CellScreen::editLine(Text& line, KeyEvent key) {

@@ -268,7 +268,7 @@ class FatalSignalsHeld {
 // at once, since nothing here could ever continue it later. A hang-up of the
 // terminal is passed on: the kernel tells only vesk when vesk leads the
 // session, and the command would otherwise run on with nobody to see it.
-void waitFor(pid_t child, bool ownGroup) {
+int waitFor(pid_t child, bool ownGroup) {
     int status = 0;
     bool hangUpPassedOn = false;
     for (;;) {
@@ -282,12 +282,12 @@ void waitFor(pid_t child, bool ownGroup) {
             continue;
         }
         if (r < 0)
-            return;
+            return 127;
         if (WIFSTOPPED(status)) {
             kill(ownGroup ? -child : child, SIGCONT);
             continue;
         }
-        return;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
 }
 
@@ -377,7 +377,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     while (n < 0 && errno == EINTR);
     close(failurePipe[0]);
 
-    waitFor(child, takeTerminal);
+    int status = waitFor(child, takeTerminal);
     gRunning = 0;
     if (takeTerminal)
         tcsetpgrp(STDIN_FILENO, getpgrp());
@@ -386,6 +386,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
         return run;
     }
     run.started = true;
+    run.status = status;
     if (report.made())
         followDirectory(report);
     return run;

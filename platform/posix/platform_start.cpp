@@ -6,6 +6,7 @@
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -97,7 +98,7 @@ void startPlatform(int argumentCount, char** arguments) {
     }
     s.terminal.rows = rows;
     s.terminal.columns = columns;
-    s.screen.reset(rows);
+    s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
     posix::captureStartScreen(argumentCount, arguments);

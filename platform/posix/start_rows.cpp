@@ -17,17 +17,20 @@ struct Style {
     bool reverse = false;
 
     void apply(const std::string& params) {
+        // A number longer than any SGR code is no code (-1), as a cursor
+        // report with numbers too long for a screen is no report.
+        constexpr int kLongestNumber = 5;
         std::vector<int> codes;
         int value = 0;
-        bool any = false;
+        int digits = 0;
         for (char c : params + ";") {
             if (c >= '0' && c <= '9') {
-                value = value * 10 + (c - '0');
-                any = true;
+                if (++digits <= kLongestNumber)
+                    value = value * 10 + (c - '0');
             } else {
-                codes.push_back(any ? value : 0);
+                codes.push_back(digits > kLongestNumber ? -1 : value);
                 value = 0;
-                any = false;
+                digits = 0;
             }
         }
         for (size_t i = 0; i < codes.size(); ++i) {
