@@ -5,6 +5,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
+#include "platform/host/path_name.h"
 #include "platform/host/pattern_match.h"
 
 #include <dirent.h>
@@ -68,13 +69,12 @@ Text findFirst(const Text& pattern) {
     std::string path;
     if (!posixPathOf(bytesOf(pattern), path))
         return Text{};
-    std::size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string namePattern = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string directory = directoryOf(path);
+    std::string namePattern = baseName(path);
     if (namePattern.empty())
         return Text{};
     LocaleText locale;
-    collect(locale.fromPc(directory), namePattern, locale, s.names);
+    collect(locale.fromPc(directory.empty() ? "." : directory), namePattern, locale, s.names);
     return findNext();
 }
 
