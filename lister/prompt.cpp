@@ -39,20 +39,30 @@ void capturePrompt(CapturedPrompt& prompt) {
         found = readPromptRow(promptRow, prompt.promptText);
     }
     if (!found) {
-        // Nothing to read back: the prompt DOS shows by default.
-        prompt.promptText = currentDirectory();
-        prompt.promptText.append(kPromptEnd);
+        // Nothing to read back.
+        useDefaultPrompt(prompt);
         prompt.screenAttribute = 7;
+        return;
     }
     prompt.promptText.append(' ');
     prompt.drivePosition = drivePositionIn(prompt.promptText);
 }
 
 void rebuildPrompt(CapturedPrompt& prompt) {
-    if (prompt.drivePosition <= 0)
+    Text directory = currentDirectory();
+    // A directory that cannot be read (removed under vesk) is no reason to
+    // stop naming the last one known.
+    if (prompt.drivePosition <= 0 || directory.empty())
         return;
     Text text = leftOf(prompt.promptText, static_cast<int16_t>(prompt.drivePosition - 1));
-    text.append(currentDirectory());
+    text.append(directory);
     text.append("> ");
     prompt.promptText = text;
+}
+
+void useDefaultPrompt(CapturedPrompt& prompt) {
+    prompt.promptText = currentDirectory();
+    prompt.promptText.append(kPromptEnd);
+    prompt.promptText.append(' ');
+    prompt.drivePosition = drivePositionIn(prompt.promptText);
 }

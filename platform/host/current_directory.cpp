@@ -64,6 +64,8 @@ Text dosFormOfDirectory(const std::string& posixPath) {
 
 Text currentDirectory() {
     const host::TestSettings& settings = host::testSettings();
+    if (settings.active && settings.directoryFails)
+        return Text{};
     if (settings.active && !settings.directory.empty())
         return host::textOfBytes(settings.directory);
     return host::dosFormOfDirectory(host::workingDirectory());

@@ -54,6 +54,7 @@ int clearCount();
 std::string consoleOutput();
 
 // The keyboard script, consumed in order by readKey and readLine.
+void pushKey(KeyEvent key);
 void pushCharacter(uint8_t character);
 void pushExtended(uint8_t scanCode);
 void pushText(const std::string& text); // one character key per byte
@@ -62,7 +63,9 @@ void pushInputEnded();
 std::size_t pendingKeys();
 
 // The services of the host: the real files, with the test's settings.
+using host::failCurrentDirectory; // while set, currentDirectory gives ""
 using host::failWrites;
+using host::setArgumentsLeftOut;
 using host::setCommandTail;
 using host::setCurrentDirectory; // "" uses the real one
 using host::setOwnImage;         // empty means missing
@@ -70,5 +73,7 @@ using host::setOwnImage;         // empty means missing
 const std::vector<std::string>& commandsRun();
 // Called by runCommand, e.g. to create files or change directory.
 void onRunCommand(std::function<void(const std::string&)> action);
+// The exit status runCommand gives from now on (0 at reset).
+void setCommandStatus(uint8_t status);
 
 } // namespace memory

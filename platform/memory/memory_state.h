@@ -20,6 +20,7 @@ struct State {
     std::deque<KeyEvent> keys;
     std::vector<std::string> commands;
     std::function<void(const std::string&)> commandAction;
+    uint8_t commandStatus = 0;
 };
 
 State& state();

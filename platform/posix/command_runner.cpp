@@ -3,6 +3,7 @@
 // A file rather than a pipe, since a job left in the background would hold a
 // pipe open.
 #include "platform/posix/command_runner.h"
+#include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
 
@@ -24,15 +25,10 @@ namespace {
 
 enum class ShellKind { unknown, bourne, plainSh, bash };
 
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // bash gets --rcfile when interactive; the plain sh family reads ENV; the
 // other Bourne shells follow only with -c.
 ShellKind shellKind(const std::string& interpreter) {
-    std::string name = baseName(interpreter);
+    std::string name = host::baseName(interpreter);
     if (name == "bash")
         return ShellKind::bash;
     if (name == "sh" || name == "dash" || name == "ash")
@@ -268,7 +264,7 @@ class FatalSignalsHeld {
 // at once, since nothing here could ever continue it later. A hang-up of the
 // terminal is passed on: the kernel tells only vesk when vesk leads the
 // session, and the command would otherwise run on with nobody to see it.
-void waitFor(pid_t child, bool ownGroup) {
+int waitFor(pid_t child, bool ownGroup) {
     int status = 0;
     bool hangUpPassedOn = false;
     for (;;) {
@@ -282,12 +278,12 @@ void waitFor(pid_t child, bool ownGroup) {
             continue;
         }
         if (r < 0)
-            return;
+            return 127;
         if (WIFSTOPPED(status)) {
             kill(ownGroup ? -child : child, SIGCONT);
             continue;
         }
-        return;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
 }
 
@@ -377,7 +373,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     while (n < 0 && errno == EINTR);
     close(failurePipe[0]);
 
-    waitFor(child, takeTerminal);
+    int status = waitFor(child, takeTerminal);
     gRunning = 0;
     if (takeTerminal)
         tcsetpgrp(STDIN_FILENO, getpgrp());
@@ -386,6 +382,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
         return run;
     }
     run.started = true;
+    run.status = status;
     if (report.made())
         followDirectory(report);
     return run;

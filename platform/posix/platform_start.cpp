@@ -2,11 +2,13 @@
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/host/locale_text.h"
+#include "platform/host/path_name.h"
 #include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_capabilities.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -28,10 +30,7 @@ bool localeIsUtf8() {
 // The name the program was started by, fit to be shown: a control byte in
 // it is a '?', never a command to the terminal.
 std::string programName(int argumentCount, char** arguments) {
-    std::string name = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
+    std::string name = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';
@@ -108,7 +107,7 @@ void startPlatform(int argumentCount, char** arguments) {
     }
     s.terminal.rows = rows;
     s.terminal.columns = columns;
-    s.screen.reset(rows);
+    s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
     posix::captureStartScreen(argumentCount, arguments);

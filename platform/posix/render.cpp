@@ -1,15 +1,13 @@
 #include "platform/posix/render.h"
 
 #include "platform/host/cp437.h"
+#include "platform/posix/colour_map.h"
 
 #include <algorithm>
 
 namespace posix {
 
 namespace {
-
-// PC colour number to ANSI colour number (and back: the map is its own inverse).
-const int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
@@ -37,11 +35,11 @@ Style styleOf(int attribute, const RenderOptions& o) {
         s.underline = (fg & 7) == 1;
         s.reverse = bg == 7;
     } else if (o.colours >= 16) {
-        s.foreground = o.foreground[static_cast<size_t>((fg & 8) + kPcToAnsi[fg & 7])];
-        s.background = o.background[static_cast<size_t>(kPcToAnsi[bg])];
+        s.foreground = o.foreground[static_cast<size_t>((fg & 8) + swapColourNumbering(fg))];
+        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
     } else {
-        s.foreground = o.foreground[static_cast<size_t>(kPcToAnsi[fg & 7])];
-        s.background = o.background[static_cast<size_t>(kPcToAnsi[bg])];
+        s.foreground = o.foreground[static_cast<size_t>(swapColourNumbering(fg))];
+        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
         s.bold = (fg & 8) != 0;
     }
     s.bold = s.bold && o.bold;
@@ -89,19 +87,25 @@ class Renderer {
   public:
     Renderer(const Frame& frame, TerminalState& t, const RenderOptions& options, std::string& out)
         : frame_(frame), t_(t), options_(options), out_(out),
-          drawRows_(std::min(frame.rows, t.rows)), drawColumns_(std::min(kColumns, t.columns)) {}
+          drawRows_(std::min(frame.rows, t.rows)), drawColumns_(std::min(kColumns, t.columns)),
+          firstRow_(
+              std::max(1, std::min(frame.cursorRow - drawRows_ + 1, frame.rows - drawRows_ + 1))) {}
 
     void run() {
-        const size_t size = static_cast<size_t>(frame_.rows) * kColumns;
+        const size_t size = static_cast<size_t>(drawRows_) * kColumns;
         if (t_.cells.size() != size) {
             t_.cells.assign(size, Cell{});
             t_.repaintAll = true;
         }
+        // What the terminal shows moves up by the screen's own scrolls and
+        // by the window's moves.
+        const int shift = frame_.scrolls + firstRow_ - t_.firstRow;
+        t_.firstRow = firstRow_;
         if (t_.repaintAll || (frame_.cleared && t_.untrusted)) {
             clearTerminal();
-        } else if (frame_.scrolls > 0) {
-            if (frame_.rows == t_.rows)
-                scrollTerminal(std::min(frame_.scrolls, frame_.rows));
+        } else if (shift != 0 && !frame_.cleared) {
+            if (drawRows_ == t_.rows)
+                scrollTerminal(std::max(-drawRows_, std::min(shift, drawRows_)));
             else
                 clearTerminal(); // the rows do not line up: start afresh
         }
@@ -113,8 +117,9 @@ class Renderer {
     }
 
   private:
+    // By the terminal's rows: the frame's row firstRow_ is its row 1.
     const Cell& wanted(int row, int column) const {
-        return frame_.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+        return frame_.cells[static_cast<size_t>((row + firstRow_ - 2) * kColumns + column - 1)];
     }
     Cell& shown(int row, int column) {
         return t_.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
@@ -138,14 +143,24 @@ class Renderer {
         t_.repaintAll = false;
     }
 
-    // Line feeds on the bottom row: the terminal's own contents scroll up
-    // with the cells, as the PC's screen does.
+    // Line feeds on the bottom row (count > 0) or reverse line feeds on the
+    // top row: the terminal's own contents move with the cells, as the PC's
+    // screen scrolls.
     void scrollTerminal(int count) {
-        moveTo(t_.rows, 1);
         setAttribute(7);
-        out_.append(static_cast<size_t>(count), '\n');
-        std::move(t_.cells.begin() + count * kColumns, t_.cells.end(), t_.cells.begin());
-        std::fill(t_.cells.end() - count * kColumns, t_.cells.end(), Cell{});
+        const auto rows = static_cast<std::ptrdiff_t>(count < 0 ? -count : count) * kColumns;
+        if (count > 0) {
+            moveTo(t_.rows, 1);
+            out_.append(static_cast<size_t>(count), '\n');
+            std::move(t_.cells.begin() + rows, t_.cells.end(), t_.cells.begin());
+            std::fill(t_.cells.end() - rows, t_.cells.end(), Cell{});
+        } else {
+            moveTo(1, 1);
+            for (int i = 0; i < -count; ++i)
+                out_ += "\x1bM";
+            std::move_backward(t_.cells.begin(), t_.cells.end() - rows, t_.cells.end());
+            std::fill(t_.cells.begin(), t_.cells.begin() + rows, Cell{});
+        }
     }
 
     void appendGlyph(uint8_t code) {
@@ -236,7 +251,7 @@ class Renderer {
     }
 
     void placeCursor() {
-        int row = std::max(1, std::min(frame_.cursorRow, drawRows_));
+        int row = std::max(1, std::min(frame_.cursorRow - firstRow_ + 1, drawRows_));
         int column = std::max(1, std::min(frame_.cursorColumn, drawColumns_));
         moveTo(row, column);
         int show = frame_.cursorVisible ? 1 : 0;
@@ -252,6 +267,7 @@ class Renderer {
     std::string& out_;
     const int drawRows_;
     const int drawColumns_;
+    const int firstRow_; // the window follows the cursor
 };
 
 } // namespace

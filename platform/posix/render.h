@@ -14,7 +14,8 @@ namespace posix {
 using cells::Cell;
 using cells::kColumns;
 
-// What the program wants shown: rows x 80 cells, row-major.
+// What the program wants shown: rows x 80 cells, row-major. A terminal
+// with fewer rows shows a window of them that follows the cursor.
 struct Frame {
     int rows = 25;
     const Cell* cells = nullptr;
@@ -31,8 +32,9 @@ struct Frame {
 // What the terminal shows, as far as it is known.
 struct TerminalState {
     int rows = 25; // the terminal's own size
-    int columns = 80;
-    std::vector<Cell> cells; // frame rows x 80: the last cells sent
+    int columns = kColumns;
+    std::vector<Cell> cells; // its rows (at most the frame's) x 80: the last cells sent
+    int firstRow = 1;        // the frame row shown on its top row
     // Its contents are not what `cells` says (at start, after a child
     // process): cells are sent only when they change, and a clear of the
     // screen is sent to the terminal as a real clear.

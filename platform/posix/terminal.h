@@ -10,9 +10,16 @@
 namespace posix {
 
 constexpr int kMinimumRows = 24;
+// The screen has the PC's 25 rows at least; a 24-row terminal shows a
+// window of them that follows the cursor.
+constexpr int kScreenRowsAtLeast = 25;
 
 // The program's screen: what readCell gives and what a render shows.
 using ScreenModel = cells::CellScreen;
+
+// The first rows of the screen, as many as a terminal of `terminalRows`
+// shows (rows x 80).
+std::vector<Cell> topRows(const ScreenModel& screen, int terminalRows);
 
 struct TerminalSession {
     ScreenModel screen;
@@ -23,6 +30,8 @@ struct TerminalSession {
     // Keyboard bytes read but not yet decoded, and whether more can come.
     std::string pending;
     bool inputEnded = false;
+    // The rest of an overlong escape sequence is still to be skipped.
+    bool skippingSequence = false;
 };
 
 TerminalSession& session();

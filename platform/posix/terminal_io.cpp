@@ -130,13 +130,13 @@ void takeTerminalSize() {
     s.terminal.rows = rows;
     s.terminal.columns = columns;
     ScreenModel& m = s.screen;
-    const int wanted = std::max(rows, kMinimumRows);
+    const int wanted = std::max(rows, kScreenRowsAtLeast);
     if (wanted != m.rows) {
         m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
         m.rows = wanted;
         m.cursorRow = std::min(m.cursorRow, wanted);
     }
-    s.terminal.cells.resize(m.cells.size(), Cell{});
+    s.terminal.cells.resize(static_cast<size_t>(std::min(rows, m.rows)) * kColumns, Cell{});
     s.terminal.cursorRow = s.terminal.cursorColumn = 0;
     m.changed = true;
 }
@@ -230,8 +230,9 @@ void render() {
     Frame frame;
     frame.rows = m.rows;
     frame.cells = m.cells.data();
-    frame.cursorRow = m.cursorRow;
-    frame.cursorColumn = m.cursorColumn;
+    const CursorPosition cursor = m.shownCursor();
+    frame.cursorRow = cursor.row;
+    frame.cursorColumn = cursor.column;
     frame.cursorVisible = m.cursorVisible;
     frame.scrolls = m.scrolls;
     frame.cleared = m.cleared;
@@ -266,13 +267,16 @@ void resumeTerminal() {
     // sides, so only what the program writes from now on is sent, and its
     // next clear of the screen reaches the terminal.
     std::fill(m.cells.begin(), m.cells.end(), Cell{});
-    m.cursorRow = known ? std::min(row, m.rows) : m.rows;
+    TerminalState& t = s.terminal;
+    // The terminal's rows stand for the screen's rows from the window's top.
+    const int firstRow = std::max(1, std::min(t.firstRow, m.rows - t.rows + 1));
+    m.cursorRow = known ? std::min(row + firstRow - 1, m.rows) : m.rows;
     m.cursorColumn = known ? std::min(column, kColumns) : 1;
     m.scrolls = 0;
     m.cleared = false;
     m.changed = true;
-    TerminalState& t = s.terminal;
-    t.cells = m.cells;
+    t.cells = topRows(m, t.rows);
+    t.firstRow = firstRow;
     t.untrusted = true;
     t.cursorRow = known ? row : 0;
     t.cursorColumn = known ? column : 0;

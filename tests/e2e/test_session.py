@@ -124,16 +124,52 @@ class Session(unittest.TestCase):
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
         self.assertNotIn(PAUSE, t.text())
 
-    def test_cd_with_a_prompt_without_a_drive_pauses_and_keeps_the_prompt(self):
+    def test_a_prompt_without_a_drive_gives_way_to_the_directory_once_it_changes(self):
         self.make_files("TOP.TXT", "sub/DEEP.TXT")
-        t = self.start(prompt="work>")
+        t = self.start(prompt="ann@host ~/work>")
+        self.enter(t, "true")
+        self.through_pause(t)
+        self.command_row(t, "ann@host ~/work> ")
+        # It named the old directory: the directory itself takes its place,
+        # after the pause such a prompt always had.
         self.enter(t, "cd sub")
         self.through_pause(t)
-        self.command_row(t, "work> ")
+        self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
         self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
+        # From then on it is rebuilt like any prompt with a drive.
         self.enter(t, "cd ..")
+        self.command_row(t, dos_path(self.root) + "> ")
+        self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
+        self.assertNotIn(PAUSE, t.text())
+
+    def test_any_command_that_leaves_another_directory_rebuilds_the_prompt(self):
+        self.make_files("TOP.TXT", "sub/DEEP.TXT", "sub/deeper/LAST.TXT")
+        t = self.start()
+        sub = os.path.join(self.root, "sub")
+        self.enter(t, "true && cd sub")
         self.through_pause(t)
-        self.command_row(t, "work> ")
+        self.command_row(t, dos_path(sub) + "> ")
+        self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
+        # The same inside "shell".
+        self.enter(t, "shell")
+        t.wait_until(lambda s: s.row(s.cursor()[0]).rstrip().endswith(("$", "#")),
+                     what="the interpreter's prompt")
+        self.enter(t, "cd deeper")
+        self.enter(t, "exit")
+        self.through_pause(t)
+        self.command_row(t, dos_path(os.path.join(sub, "deeper")) + "> ")
+        self.assertEqual(self.listing(t), [entry("LAST.TXT").rstrip()])
+
+    def test_a_cd_that_fails_pauses_so_its_message_can_be_read(self):
+        self.make_files("TOP.TXT")
+        t = self.start()
+        self.enter(t, "cd nonexistent")
+        t.wait_for_text(PAUSE)
+        rows = t.text_rows()
+        self.assertIn("nonexistent", rows[3])
+        self.assertEqual(rows[4], PAUSE)
+        t.send_keys("Enter")
+        self.command_row(t, dos_path(self.root) + "> ")
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
 
     def test_shell_opens_an_interpreter_and_exit_comes_back_through_the_pause(self):

@@ -29,9 +29,12 @@ class Terminal {
         size_t i = 0;
         while (i < bytes.size()) {
             uint8_t c = b[i];
-            if (c == 0x1B) {
+            if (c == 0x1B && i + 1 < bytes.size() && b[i + 1] == 'M') {
+                reverseLineFeed();
+                i += 2;
+            } else if (c == 0x1B) {
                 ASSERT_LT(i + 1, bytes.size());
-                ASSERT_EQ(b[i + 1], '[') << "only CSI sequences are sent";
+                ASSERT_EQ(b[i + 1], '[') << "only CSI sequences and reverse line feeds are sent";
                 size_t end = i + 2;
                 while (end < bytes.size() && !(b[end] >= 0x40 && b[end] <= 0x7E))
                     ++end;
@@ -144,6 +147,16 @@ class Terminal {
         cells_.resize(static_cast<size_t>(rows_ * columns_), Cell{' ', attribute()});
     }
 
+    void reverseLineFeed() {
+        pendingWrap_ = false;
+        if (row_ > 1) {
+            --row_;
+            return;
+        }
+        cells_.insert(cells_.begin(), static_cast<size_t>(columns_), Cell{' ', attribute()});
+        cells_.resize(static_cast<size_t>(rows_ * columns_));
+    }
+
     void glyph(uint32_t cp) {
         if (pendingWrap_) {
             column_ = 1;
@@ -218,17 +231,21 @@ TerminalState freshTerminal(int rows, int columns = 80) {
     return t;
 }
 
-void expectShows(const Terminal& term, Screen& screen, const std::string& when) {
-    for (int r = 1; r <= screen.rows; ++r)
+// A terminal lower than the screen shows the rows from `first` on.
+void expectShows(const Terminal& term, Screen& screen, const std::string& when, int termRows = 0,
+                 int first = 1) {
+    if (termRows == 0)
+        termRows = screen.rows;
+    for (int r = 1; r <= termRows; ++r)
         for (int c = 1; c <= 80; ++c) {
-            Cell want = screen.at(r, c);
+            Cell want = screen.at(r + first - 1, c);
             Cell got = term.at(r, c);
             if (want.character == 0)
                 want.character = ' '; // NUL shows as a blank
             ASSERT_EQ(int(got.character), int(want.character)) << when << " at " << r << "," << c;
             ASSERT_EQ(int(got.attribute), int(want.attribute)) << when << " at " << r << "," << c;
         }
-    EXPECT_EQ(term.row(), screen.cursorRow) << when;
+    EXPECT_EQ(term.row(), screen.cursorRow - first + 1) << when;
     EXPECT_EQ(term.column(), screen.cursorColumn) << when;
     EXPECT_EQ(term.cursorShown(), screen.visible) << when;
 }
@@ -527,6 +544,37 @@ TEST(Render, RandomEditsStayInStep) {
                 expectShows(term, screen,
                             "width " + std::to_string(width) + " step " + std::to_string(step));
             }
+        }
+    }
+}
+
+// A 25-row screen on a 24-row terminal: the window holds the cursor, on
+// the bottom row only when the cursor is there, and what the terminal
+// shows moves with the window and with the screen's scrolls.
+TEST(Render, ALowerTerminalShowsTheWindowThatHoldsTheCursor) {
+    std::mt19937 random(2524);
+    Screen screen(25);
+    TerminalState t = freshTerminal(24);
+    Terminal term(24, 80);
+    for (int step = 0; step < 400; ++step) {
+        int action = random() % 10;
+        if (action < 5) {
+            int row = 1 + random() % 25, column = 1 + random() % 70;
+            screen.write(row, column, std::string(1 + random() % 10, 'a' + random() % 26),
+                         static_cast<uint8_t>(random() % 256));
+        } else if (action == 5) {
+            screen.scroll();
+        } else if (action == 6) {
+            screen.clear();
+        } else {
+            // Mostly on the last two rows, where the window turns.
+            screen.cursorRow = random() % 2 ? 24 + random() % 2 : 1 + random() % 25;
+            screen.cursorColumn = 1 + random() % 80;
+        }
+        if (random() % 2 == 0) {
+            term.feed(screen.render(t));
+            expectShows(term, screen, "step " + std::to_string(step), 24,
+                        screen.cursorRow == 25 ? 2 : 1);
         }
     }
 }

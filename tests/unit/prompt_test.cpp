@@ -107,18 +107,18 @@ TEST(RebuildPrompt, KeepsWhatStandsBeforeTheDriveLetter) {
     EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\> ");
 }
 
-TEST(RebuildPrompt, AnUnreadableDirectoryLeavesThePrefixAndThePromptEnd) {
+TEST(RebuildPrompt, AnUnreadableDirectoryLeavesThePromptNamingTheLastOneKnown) {
     CapturedPrompt prompt = captureFrom("LABEL: C:\\DOS>vesk");
-    // The working directory is removed under the program's feet.
-    test_support::TempTree tree;
-    tree.directory("gone");
-    ASSERT_EQ(chdir(tree.at("gone").c_str()), 0);
-    ASSERT_EQ(rmdir(tree.at("gone").c_str()), 0);
+    memory::setCurrentDirectory("C:\\WORK\\GONE");
     rebuildPrompt(prompt);
-    EXPECT_EQ(str(prompt.promptText), "LABEL: > ");
+    EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\WORK\\GONE> ");
+    memory::failCurrentDirectory(true);
+    rebuildPrompt(prompt);
+    EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\WORK\\GONE> ");
     EXPECT_EQ(prompt.drivePosition, 8);
 
     // A later rebuild works as usual.
+    memory::failCurrentDirectory(false);
     memory::setCurrentDirectory("C:\\WORK");
     rebuildPrompt(prompt);
     EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\WORK> ");
