@@ -48,17 +48,6 @@ void startModifier(ModifierState& state) {
     readRules(state.fileImage, state.fileTypes);
 }
 
-void appendDecimal(Text& text, int16_t n) {
-    char digits[6];
-    int16_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n = static_cast<int16_t>(n / 10);
-    } while (n > 0);
-    while (count > 0)
-        text.append(static_cast<uint8_t>(digits[--count]));
-}
-
 Text ruleLine(const FileTypeRule& rule) {
     Text line;
     for (int16_t c = 0; c < kTypeTextLength; ++c)

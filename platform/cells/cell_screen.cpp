@@ -73,25 +73,6 @@ void CellScreen::print(const Text& text) {
         consoleByte(text.at(i));
 }
 
-Text numberText(int16_t n) {
-    Text t;
-    int32_t v = n;
-    if (v < 0) {
-        t.append('-');
-        v = -v;
-    }
-    char digits[8];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
-    while (count > 0)
-        t.append(static_cast<uint8_t>(digits[--count]));
-    t.append(' ');
-    return t;
-}
-
 CursorPosition CellScreen::shownCursor() const {
     int row = cursorRow, column = cursorColumn;
     if (column > kColumns) {

@@ -22,7 +22,7 @@ struct Cell {
     bool operator!=(const Cell& o) const { return !(*this == o); }
 };
 
-constexpr int kColumns = 80;
+constexpr int kColumns = kScreenColumns;
 
 struct CellScreen {
     int rows = 25;
@@ -66,9 +66,6 @@ struct CellScreen {
   private:
     void lineFeed();
 };
-
-// Decimal digits, "-" before a negative number, then one space.
-Text numberText(int16_t n);
 
 // The screen of the backend linked in; screen_operations.cpp works on it.
 CellScreen& activeScreen();

@@ -54,6 +54,7 @@ int clearCount();
 std::string consoleOutput();
 
 // The keyboard script, consumed in order by readKey and readLine.
+void pushKey(KeyEvent key);
 void pushCharacter(uint8_t character);
 void pushExtended(uint8_t scanCode);
 void pushText(const std::string& text); // one character key per byte

@@ -1,7 +1,7 @@
 #include "platform/dos.h"
-#include "platform/posix/command_runner.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
+#include "platform/posix/command_runner.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/screen.h"
 

@@ -4,6 +4,7 @@
 // pipe open.
 #include "platform/posix/command_runner.h"
 #include "platform/host/current_directory.h"
+#include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
 
@@ -26,15 +27,10 @@ namespace {
 
 enum class ShellKind { unknown, bourne, plainSh, bash, fish };
 
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // bash gets --rcfile when interactive; the plain sh family reads ENV; the
 // other Bourne shells follow only with -c; fish has its own init command.
 ShellKind shellKind(const std::string& interpreter) {
-    std::string name = baseName(interpreter);
+    std::string name = host::baseName(interpreter);
     if (name == "bash")
         return ShellKind::bash;
     if (name == "fish")

@@ -2,6 +2,7 @@
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/host/locale_text.h"
+#include "platform/host/path_name.h"
 #include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
@@ -28,10 +29,7 @@ bool localeIsUtf8() {
 // The name the program was started by, fit to be shown: a control byte in
 // it is a '?', never a command to the terminal.
 std::string programName(int argumentCount, char** arguments) {
-    std::string name = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
+    std::string name = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';

@@ -1,15 +1,13 @@
 #include "platform/posix/render.h"
 
 #include "platform/host/cp437.h"
+#include "platform/posix/colour_map.h"
 
 #include <algorithm>
 
 namespace posix {
 
 namespace {
-
-// PC colour number to ANSI colour number (and back: the map is its own inverse).
-const int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
@@ -23,11 +21,11 @@ void appendParameter(std::string& params, int code) {
 
 int foregroundCode(int attribute) {
     int fg = attribute & 15;
-    return (fg & 8 ? 90 : 30) + kPcToAnsi[fg & 7];
+    return (fg & 8 ? 90 : 30) + swapColourNumbering(fg);
 }
 
 int backgroundCode(int attribute) {
-    return 40 + kPcToAnsi[(attribute >> 4) & 7];
+    return 40 + swapColourNumbering(attribute >> 4);
 }
 
 bool blinks(int attribute) {

@@ -31,7 +31,7 @@ struct Frame {
 // What the terminal shows, as far as it is known.
 struct TerminalState {
     int rows = 25; // the terminal's own size
-    int columns = 80;
+    int columns = kColumns;
     std::vector<Cell> cells; // its rows (at most the frame's) x 80: the last cells sent
     int firstRow = 1;        // the frame row shown on its top row
     // Its contents are not what `cells` says (at start, after a child

@@ -35,10 +35,7 @@ inline int16_t entryColour(int n) {
     return static_cast<int16_t>(n % 15 + 1);
 }
 
-struct Key {
-    KeyKind kind;
-    uint8_t code;
-};
+using Key = KeyEvent;
 inline Key ch(uint8_t c) {
     return {keyCharacter, c};
 }
@@ -59,16 +56,8 @@ inline std::vector<Key> repeated(Key k, int times) {
     return std::vector<Key>(static_cast<size_t>(times), k);
 }
 inline void push(const std::vector<Key>& keys) {
-    for (const Key& k : keys) {
-        if (k.kind == keyCharacter)
-            memory::pushCharacter(k.code);
-        else if (k.kind == keyExtended)
-            memory::pushExtended(k.code);
-        else if (k.kind == keyNone)
-            memory::pushNoKey();
-        else
-            memory::pushInputEnded();
-    }
+    for (const Key& k : keys)
+        memory::pushKey(k);
 }
 
 constexpr int kScriptRanOut = -1;
