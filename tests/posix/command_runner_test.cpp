@@ -228,9 +228,13 @@ TEST_P(EveryShell, TheDirectoryFollowsAndPwdAndOldpwdWithIt) {
     }
 }
 
-TEST_P(EveryShell, InteractiveFollows) {
-    if (!isFish() && std::string(GetParam()) != "ash")
-        GTEST_SKIP() << "sh and bash are covered with their start-up files";
+INSTANTIATE_TEST_SUITE_P(Shells, EveryShell,
+                         ::testing::Values("/bin/sh", "bash", "zsh", "ksh", "ash", "fish"));
+
+// sh and bash are covered with their start-up files above.
+class InteractiveShell : public EveryShell {};
+
+TEST_P(InteractiveShell, Follows) {
     tree.file("typed", "cd sub\nexit\n");
     ScopedEnv home("HOME", tree.root().c_str());
     ScopedEnv config("XDG_CONFIG_HOME", tree.root().c_str());
@@ -242,9 +246,7 @@ TEST_P(EveryShell, InteractiveFollows) {
     EXPECT_EQ(workingDirectory(), tree.at("sub"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shells, EveryShell,
-                         ::testing::Values("/bin/sh", "bash", "zsh", "ksh", "ash", "fish"));
-
+INSTANTIATE_TEST_SUITE_P(Shells, InteractiveShell, ::testing::Values("ash", "fish"));
 TEST(CommandsElsewhere, CdDotDotLeavesADirectoryRemovedUnderVesk) {
     TempTree tree;
     tree.directory("gone");
