@@ -44,7 +44,9 @@ void makeHeap(EntryTable& table) {
         siftDown(table, k);
 }
 
-void keepEntry(EntryTable& table, const ListingEntry& entry) {
+// Appends while there is room; in a full table, which is the heap above, the
+// entry takes the place of the largest when it is smaller.
+void keepInHeap(EntryTable& table, const ListingEntry& entry) {
     if (table.entryCount < kMaxEntries) {
         table.entries[table.entryCount] = entry;
         ++table.entryCount;
@@ -115,7 +117,7 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
                 makeHeap(table);
                 heapMade = true;
             }
-            keepEntry(table, entry);
+            keepInHeap(table, entry);
         }
     }
     if (table.entryCount == 0) {
