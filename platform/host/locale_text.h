@@ -29,6 +29,7 @@ class LocaleText {
 
   private:
     locale_t locale_;
+    bool utf8_ = false; // read with the one UTF-8 decoder of the PC character set
 };
 
 } // namespace host

@@ -156,11 +156,17 @@ Decoded decodeCsi(const uint8_t* b, size_t n, const DecodeOptions& options) {
             return result(Decoded::dropped, 3);
         return lookUp(std::string(reinterpret_cast<const char*>(b), 4), 4);
     }
+    // Never more is looked at than the longest sequence a key sends: a
+    // longer one is dropped while it still arrives, so that a flood of
+    // parameter bytes costs the same for each byte.
+    const size_t end = n < kLongest ? n : kLongest;
     size_t i = 2;
-    while (i < n && b[i] >= 0x30 && b[i] <= 0x3F)
+    while (i < end && b[i] >= 0x30 && b[i] <= 0x3F)
         ++i;
-    while (i < n && b[i] >= 0x20 && b[i] <= 0x2F && b[i] != '$')
+    while (i < end && b[i] >= 0x20 && b[i] <= 0x2F && b[i] != '$')
         ++i;
+    if (i == kLongest)
+        return result(Decoded::overlong, i);
     if (i == n)
         return waitOrDrop(n, options);
     const uint8_t final = b[i];
@@ -274,6 +280,16 @@ Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& optio
     if (c < 0x80)
         return result(Decoded::keyDecoded, 1, character(c));
     return decodeNonAscii(bytes, count, options);
+}
+
+size_t sequenceRestLength(const uint8_t* bytes, size_t count, bool& ended) {
+    size_t i = 0;
+    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x3F)
+        ++i;
+    ended = i < count;
+    if (ended && isFinalByte(bytes[i]))
+        ++i;
+    return i;
 }
 
 bool takeCursorReport(std::string& bytes, bool utf8, int& row, int& column) {

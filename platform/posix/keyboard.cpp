@@ -37,6 +37,16 @@ posix::Decoded decodePending(const posix::DecodeOptions& o) {
 KeyEvent nextKey(int waitMs) {
     for (;;) {
         posix::takeSignals();
+        if (s().skippingSequence) {
+            bool ended = false;
+            std::string& p = s().pending;
+            p.erase(0, posix::sequenceRestLength(reinterpret_cast<const uint8_t*>(p.data()),
+                                                 p.size(), ended));
+            // Like any sequence, its rest comes at once or not at all.
+            if (!ended && !s().inputEnded && posix::fillInput(kEscapeWaitMs))
+                continue;
+            s().skippingSequence = false;
+        }
         posix::Decoded d = decodePending(options(false));
         if (d.status == posix::Decoded::incomplete && !s().pending.empty()) {
             // A sequence has begun: its rest comes at once, or not at all.
@@ -46,6 +56,7 @@ KeyEvent nextKey(int waitMs) {
         }
         if (d.status != posix::Decoded::incomplete) {
             s().pending.erase(0, d.length);
+            s().skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::keyDecoded)
                 return d.key;
             continue;

@@ -30,6 +30,8 @@ struct TerminalSession {
     // Keyboard bytes read but not yet decoded, and whether more can come.
     std::string pending;
     bool inputEnded = false;
+    // The rest of an overlong escape sequence is still to be skipped.
+    bool skippingSequence = false;
 };
 
 TerminalSession& session();

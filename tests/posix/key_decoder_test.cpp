@@ -44,6 +44,10 @@ std::vector<KeyEvent> decodeAll(const std::string& bytes, bool utf8 = true) {
         if (d.status == Decoded::keyDecoded)
             keys.push_back(d.key);
         at += d.length;
+        if (d.status == Decoded::overlong) {
+            bool ended = false;
+            at += posix::sequenceRestLength(b + at, bytes.size() - at, ended);
+        }
     }
     return keys;
 }
@@ -132,6 +136,10 @@ const std::vector<Case>& cases() {
         {"unfinished at the end", "x\x1b[1;5", {ch('x')}},
         {"cursor report nobody asked for is F3", "\x1b[12;40R", {ext(61)}},
         {"endless parameters", "\x1b[" + std::string(40, '1') + "~a", {ch('a')}},
+        {"endless parameters cut by a key", "\x1b[" + std::string(40, '1') + "\x1b[A", {ext(72)}},
+        {"endless intermediates", "\x1b[1" + std::string(40, ' ') + "Ab", {ch('b')}},
+        {"longest form kept", "\x1b[" + std::string(26, '0') + "1;5A", {ext(72)}},
+        {"one byte longer: dropped", "\x1b[" + std::string(27, '0') + "1;5Ab", {ch('b')}},
         // UTF-8 to CP437.
         {"e acute", "\xc3\xa9", {ch(130)}},
         {"u umlaut", "\xc3\xbc", {ch(129)}},
