@@ -11,14 +11,14 @@
 
 namespace host {
 
-namespace {
-
 bool plainAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
 }
+
+namespace {
 
 // The conversions run under the locale; the thread's own one comes back after.
 class UseLocale {
