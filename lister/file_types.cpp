@@ -16,7 +16,8 @@ int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
         FixedText<kTypeTextLength> typeText;
         for (int16_t c = 0; c < kTypeTextLength; ++c)
             typeText.append(table.rules[k].typeText[c]);
-        if (text.find(typeText) > 0)
+        // Letters in either case: POSIX names keep theirs.
+        if (text.findIgnoringCase(typeText) > 0)
             return table.rules[k].colour;
     }
     return 7;
