@@ -12,13 +12,9 @@ void loadFileTypes(FileTypeTable& table) {
 }
 
 int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
-    for (int16_t k = 0; k < kRuleCount; ++k) {
-        FixedText<kTypeTextLength> typeText;
-        for (int16_t c = 0; c < kTypeTextLength; ++c)
-            typeText.append(table.rules[k].typeText[c]);
-        // Letters in either case: POSIX names keep theirs.
-        if (text.findIgnoringCase(typeText) > 0)
+    // Letters in either case: POSIX names keep theirs.
+    for (int16_t k = 0; k < kRuleCount; ++k)
+        if (text.findIgnoringCase(table.rules[k].typeText) > 0)
             return table.rules[k].colour;
-    }
     return 7;
 }
