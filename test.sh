@@ -7,7 +7,9 @@ cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev \
     tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
-    /usr/include/term.h:libncurses-dev
+    /usr/include/term.h:libncurses-dev bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
+    /usr/lib/python3/dist-packages/PIL:python3-pil \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON >/dev/null
