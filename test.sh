@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds vesk and runs every test: the logic in-process, the POSIX backend,
-# the real programs end to end in tmux; then the unit tests again under the
+# the real programs end to end in tmux, the DOS programs in DOSBox; then the unit tests again under the
 # address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev \
-    tmux:tmux python3:python3
+    tmux:tmux python3:python3 \
+    /usr/include/x86_64-linux-gnu/gnu/stubs-32.h:g++-multilib dosbox:dosbox
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON >/dev/null
