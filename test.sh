@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds vesk and runs every test: the logic in-process, the POSIX backend,
-# the real programs end to end in tmux, the DOS programs in DOSBox; then the unit tests again under the
-# address and undefined-behaviour sanitizers.
+# the real programs end to end in tmux, the DOS programs in DOSBox; then the
+# unit tests again under the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh

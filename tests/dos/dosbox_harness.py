@@ -97,22 +97,28 @@ class DosDrive:
                 f.write("x")
 
     def run(self, keys, program="VESK.COM", tail="", directory="\\WORK", before=(),
-            timeout=60):
-        """Runs C:\\program with `tail` in `directory` on a cleared screen.
-        `before` are DOS commands to run first."""
+            prompt_row=None, timeout=30):
+        """Runs C:\\program with `tail` in `directory` on a cleared screen,
+        just below the shell's prompt, or with `prompt_row` standing alone
+        above it. `before` are DOS commands to run first."""
         for name in os.listdir(self.root):
             if name.startswith("SCREEN.") or name == "FINAL.BIN":
                 os.remove(os.path.join(self.root, name))
         with open(os.path.join(self.root, "KEYS.BIN"), "wb") as f:
             f.write(bytes(b for key in keys for b in key))
         command = "\\FEED.COM \\" + program + (" " + tail if tail else "")
+        lines = ["mount c \"%s\"" % self.root, "c:", "cd " + directory] + list(before)
+        if prompt_row is None:
+            lines += ["cls", command]
+        else:
+            with open(os.path.join(self.root, "PROMPT.TXT"), "w") as f:
+                f.write(prompt_row + "\r\n")
+            lines += ["@echo off", "cls", "type \\PROMPT.TXT", command]
         conf = os.path.join(self.root, "DOSBOX.CNF")
         with open(conf, "w") as f:
             f.write("[sdl]\noutput=surface\n[dosbox]\nmachine=vgaonly\nmemsize=16\n"
                     "[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
-                    "pcspeaker=false\n[autoexec]\n"
-                    "mount c \"%s\"\nc:\ncd %s\n%s\ncls\n%s\nexit\n"
-                    % (self.root, directory, "\n".join(before), command))
+                    "pcspeaker=false\n[autoexec]\n" + "\n".join(lines + ["exit"]) + "\n")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         try:
             subprocess.run(["dosbox", "-conf", conf, "-noconsole", "-exit"], env=env,

@@ -1,8 +1,8 @@
 // FEED.COM, the DOS end of the DOSBox tests:  FEED PROGRAM [TAIL]
 // Reads C:\KEYS.BIN, pairs of (character, scan code), runs PROGRAM with TAIL,
 // and types the keys into the BIOS keyboard buffer as room appears. A pair
-// (FFh, 00h) waits until the program polls an empty keyboard (INT 16h 01h)
-// and then writes the screen to C:\SCREEN.n (n = 1, 2, ...): the 4000 bytes at
+// (FFh, 00h) waits until the program reads or polls an empty keyboard
+// (INT 16h 00h, 01h, 10h or 11h) and then writes the screen to C:\SCREEN.n (n = 1, 2, ...): the 4000 bytes at
 // B800:0000, the cursor row and column (from 0). A pair (FEh, 01h) makes
 // every later write to a file handle above 4 fail with "access denied".
 // When the program has ended the screen goes to C:\FINAL.BIN, followed by the
@@ -192,10 +192,10 @@ timer:
         ljmp    *%cs:old08
 
 keyboard:
-        cmpb    $0x01, %ah
-        je      1f
-        cmpb    $0x11, %ah
-        jne     9f
+        // A read or a poll (00h, 01h, 10h, 11h): DOS's line input reads
+        // through here too.
+        testb   $0xee, %ah
+        jnz     9f
 1:      call    typeKeys
         pushw   %ax
         pushw   %si
