@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev \
-    tmux:tmux python3:python3 \
+    tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
+    /usr/include/term.h:libncurses-dev bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
+    /usr/lib/python3/dist-packages/PIL:python3-pil \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core \
     /usr/include/x86_64-linux-gnu/gnu/stubs-32.h:g++-multilib dosbox:dosbox
 
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -118,6 +118,23 @@ template <int16_t N> FixedText<N> midOf(const FixedText<N>& t, int16_t from, int
     return r;
 }
 
+// Decimal digits, "-" before a negative number.
+template <int16_t N> void appendDecimal(FixedText<N>& text, int16_t n) {
+    if (n < 0)
+        text.append('-');
+    // The magnitude as unsigned, so that -32768 has one too.
+    uint16_t v =
+        n < 0 ? static_cast<uint16_t>(0u - static_cast<uint16_t>(n)) : static_cast<uint16_t>(n);
+    uint8_t digits[5];
+    int16_t count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + v % 10);
+        v = static_cast<uint16_t>(v / 10);
+    } while (v > 0);
+    while (count > 0)
+        text.append(digits[--count]);
+}
+
 // Byte order on unsigned values; a text that begins a longer one is the smaller.
 template <int16_t A, int16_t B> int compareTexts(const FixedText<A>& a, const FixedText<B>& b) {
     int16_t n = a.count < b.count ? a.count : b.count;

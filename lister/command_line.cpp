@@ -1,9 +1,9 @@
 // Editing the command line in place on the command row.
-#include "lister/key_loop.h"
+#include "lister/command_line.h"
+
+#include "platform/screen.h"
 
 namespace {
-
-constexpr int16_t kLastColumn = 80;
 
 void reprintLine(const CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
     placeCursor(view.commandRow, static_cast<int16_t>(promptLength(prompt) + 1));
@@ -22,7 +22,7 @@ void typeCharacter(CommandLine& line, const CapturedPrompt& prompt, const Listin
     if (linePosition <= line.text.length()) {
         if (!line.insertMode)
             line.text.set(linePosition, character);
-        else if (line.cursorColumn < kLastColumn)
+        else if (line.cursorColumn < kScreenColumns)
             line.text.insert(linePosition, character);
         reprintLine(line, prompt, view);
     } else {
@@ -32,7 +32,7 @@ void typeCharacter(CommandLine& line, const CapturedPrompt& prompt, const Listin
         one.append(character);
         printText(one);
     }
-    if (line.cursorColumn < kLastColumn)
+    if (line.cursorColumn < kScreenColumns)
         ++line.cursorColumn;
 }
 
@@ -43,4 +43,15 @@ void deleteAtCursor(CommandLine& line, const CapturedPrompt& prompt, const Listi
     line.text.erase(static_cast<int16_t>(line.cursorColumn - p));
     reprintLine(line, prompt, view);
     printText(textOf(" ")); // wipes the character that used to be last
+}
+
+void clearLine(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
+    int16_t start = static_cast<int16_t>(promptLength(prompt) + 1);
+    placeCursor(view.commandRow, start);
+    Text blanks;
+    for (int16_t i = 0; i < line.text.length(); ++i)
+        blanks.append(' ');
+    printText(blanks);
+    line.text.clear();
+    line.cursorColumn = start;
 }

@@ -1,9 +1,9 @@
 // What an entered line does: the program's own commands, or the interpreter.
 #include "lister/dispatch.h"
 
+#include "common/await_key.h"
 #include "common/parse_integer.h"
-#include "lister/driver.h"
-#include "lister/key_loop.h"
+#include "lister/leave.h"
 #include "lister/listing_view.h"
 #include "lister/prompt.h"
 #include "platform/dos.h"
@@ -51,13 +51,23 @@ bool changesDirectory(const Text& line) {
     return cd || drive;
 }
 
-void afterCommand(CapturedPrompt& prompt, const Text& line) {
-    if (prompt.drivePosition > 0 && changesDirectory(line)) {
+// `before` is the directory the command started in. The prompt follows any
+// command that left another directory (pushd, a cd inside a longer line or
+// in "shell"); only a directory line that worked skips the pause.
+void afterCommand(CapturedPrompt& prompt, const Text& line, const Text& before, uint8_t status) {
+    bool hasDrive = prompt.drivePosition > 0;
+    bool directoryLine = changesDirectory(line);
+    Text after = currentDirectory();
+    bool moved = !after.empty() && !sameText(after, before);
+    if (hasDrive && (moved || directoryLine))
         rebuildPrompt(prompt);
+    else if (moved)
+        useDefaultPrompt(prompt); // its own text would name the old directory
+    if (hasDrive && directoryLine && status == 0)
         return;
-    }
     printText(textOf("Press Enter to continue."));
-    awaitKey(); // any key will do
+    if (awaitKey().kind == keyInputEnded) // any key will do
+        exitWithBanner();
 }
 
 } // namespace
@@ -72,16 +82,12 @@ DispatchOutcome dispatchLine(RunState& state, const Text& line) {
 
     // Closes the command row: what follows starts in column 1 of the next.
     printLine(Text{});
-    if (sameText(line, "shell")) {
-        runCommand(Text{});
-        afterCommand(state.prompt, line);
-        return relistSameSpecs;
-    }
     if (isRelist(line)) {
         state.specText = specsAfterKeyword(line);
         return relistNewSpecs;
     }
-    runCommand(line);
-    afterCommand(state.prompt, line);
+    Text before = currentDirectory();
+    uint8_t status = runCommand(sameText(line, "shell") ? Text{} : line);
+    afterCommand(state.prompt, line, before, status);
     return relistSameSpecs;
 }

@@ -1,14 +1,14 @@
 // The key loop: every key read at the command line and where it goes.
 #include "lister/key_loop.h"
 
+#include "common/await_key.h"
+#include "lister/command_line.h"
 #include "lister/dispatch.h"
-#include "lister/driver.h"
 #include "lister/history.h"
+#include "lister/leave.h"
 #include "lister/listing_view.h"
 
 namespace {
-
-constexpr int16_t kLastColumn = 80;
 
 enum : uint8_t {
     charBackspace = 8,
@@ -17,17 +17,6 @@ enum : uint8_t {
     firstAccepted = 32, // " "
     lastAccepted = 122, // "z"
 };
-
-void clearLine(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
-    int16_t start = static_cast<int16_t>(promptLength(prompt) + 1);
-    placeCursor(view.commandRow, start);
-    Text blanks;
-    for (int16_t i = 0; i < line.text.length(); ++i)
-        blanks.append(' ');
-    printText(blanks);
-    line.text.clear();
-    line.cursorColumn = start;
-}
 
 // Gives an outcome only when the key was Enter; keepEditing otherwise.
 DispatchOutcome routeExtended(RunState& state, uint8_t code, int16_t linePosition) {
@@ -53,7 +42,7 @@ DispatchOutcome routeExtended(RunState& state, uint8_t code, int16_t linePositio
             --line.cursorColumn;
         break;
     case scanRight:
-        if (linePosition <= line.text.length() && line.cursorColumn < kLastColumn)
+        if (linePosition <= line.text.length() && line.cursorColumn < kScreenColumns)
             ++line.cursorColumn;
         break;
     case scanDel:
@@ -93,24 +82,16 @@ DispatchOutcome routeCharacter(RunState& state, uint8_t code, int16_t linePositi
 
 } // namespace
 
-KeyEvent awaitKey() {
-    for (;;) {
-        KeyEvent key = readKey();
-        if (key.kind == keyInputEnded)
-            exitWithBanner();
-        if (key.kind != keyNone)
-            return key;
-    }
-}
-
 DispatchOutcome runKeyLoop(RunState& state) {
     CommandLine& line = state.line;
     line.cursorColumn = static_cast<int16_t>(promptLength(state.prompt) + 1);
     line.text.clear();
     for (;;) {
-        placeCursor(state.view.commandRow, line.cursorColumn, 1);
+        placeCursor(state.view.commandRow, line.cursorColumn, kCursorShown);
         int16_t linePosition = static_cast<int16_t>(line.cursorColumn - promptLength(state.prompt));
         KeyEvent key = awaitKey();
+        if (key.kind == keyInputEnded)
+            exitWithBanner();
         DispatchOutcome outcome = key.kind == keyExtended
                                       ? routeExtended(state, key.code, linePosition)
                                       : routeCharacter(state, key.code, linePosition);

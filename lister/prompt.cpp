@@ -21,7 +21,7 @@ int16_t drivePositionIn(const Text& text) {
 bool readPromptRow(int16_t row, Text& text) {
     text.clear();
     for (int16_t column = 1; column <= kScreenColumns; ++column) {
-        uint8_t c = readCell(row, column, 0);
+        uint8_t c = readCell(row, column, kCellCharacter);
         text.append(c);
         if (c == kPromptEnd)
             return true;
@@ -35,24 +35,34 @@ void capturePrompt(CapturedPrompt& prompt) {
     int16_t promptRow = static_cast<int16_t>(readCursor().row - 1);
     bool found = false;
     if (promptRow >= 1) {
-        prompt.screenAttribute = readCell(promptRow, 1, 1);
+        prompt.screenAttribute = readCell(promptRow, 1, kCellAttribute);
         found = readPromptRow(promptRow, prompt.promptText);
     }
     if (!found) {
-        // Nothing to read back: the prompt DOS shows by default.
-        prompt.promptText = currentDirectory();
-        prompt.promptText.append(kPromptEnd);
+        // Nothing to read back.
+        useDefaultPrompt(prompt);
         prompt.screenAttribute = 7;
+        return;
     }
     prompt.promptText.append(' ');
     prompt.drivePosition = drivePositionIn(prompt.promptText);
 }
 
 void rebuildPrompt(CapturedPrompt& prompt) {
-    if (prompt.drivePosition <= 0)
+    Text directory = currentDirectory();
+    // A directory that cannot be read (removed under vesk) is no reason to
+    // stop naming the last one known.
+    if (prompt.drivePosition <= 0 || directory.empty())
         return;
     Text text = leftOf(prompt.promptText, static_cast<int16_t>(prompt.drivePosition - 1));
-    text.append(currentDirectory());
+    text.append(directory);
     text.append("> ");
     prompt.promptText = text;
+}
+
+void useDefaultPrompt(CapturedPrompt& prompt) {
+    prompt.promptText = currentDirectory();
+    prompt.promptText.append(kPromptEnd);
+    prompt.promptText.append(' ');
+    prompt.drivePosition = drivePositionIn(prompt.promptText);
 }

@@ -1,5 +1,6 @@
 #include "modifier/edit_field.h"
 
+#include "common/await_key.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
 
@@ -8,16 +9,6 @@ namespace {
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
-
-KeyEvent awaitKey() {
-    for (;;) {
-        KeyEvent key = readKey();
-        if (key.kind == keyInputEnded)
-            endProgram(0);
-        if (key.kind != keyNone)
-            return key;
-    }
-}
 
 } // namespace
 
@@ -31,6 +22,8 @@ void editField(Text& text, int16_t attribute) {
         placeCursor(start.row, static_cast<int16_t>(start.column + i - 1));
         writeAt(text, start.row, start.column, attribute);
         KeyEvent key = awaitKey();
+        if (key.kind == keyInputEnded)
+            endProgram(0);
         if (key.kind == keyExtended) {
             if (key.code == scanLeft && i > 1)
                 --i;

@@ -1,6 +1,9 @@
 // The file, directory and process services a program takes from DOS.
-// Nothing here shows a message of its own or stops the program on failure:
-// a failing call gives its neutral result ("", 0, false, nothing done).
+// A failing call gives its neutral result ("", 0, false, nothing done) and
+// shows nothing, with two exceptions: runCommand says so when the command
+// interpreter cannot be started (a user must learn that nothing ran), and
+// startPlatform may end the program before anything else runs (on POSIX:
+// --help, --version, or a terminal too small for the screen).
 #pragma once
 
 #include "common/text.h"
@@ -11,14 +14,19 @@ void startPlatform(int argumentCount, char** arguments);
 
 // The text after the program's name, leading blanks and tabs removed.
 Text commandTail();
+// How many of the program's arguments did not fit in commandTail's text (0
+// where the tail is the text as typed).
+int16_t argumentsLeftOut();
 // Bare names of ordinary files: NAME.EXT, no drive or path. "" when none.
 Text findFirst(const Text& pattern);
 Text findNext();
 // "C:\" and the path, no trailing backslash but at the root; "" on failure.
 Text currentDirectory();
 // Runs the command interpreter with one command, or interactively for an
-// empty command, and returns when it ends.
-void runCommand(const Text& command);
+// empty command, and returns when it ends. Gives its exit status: 0 when it
+// succeeded (or the host cannot tell), otherwise not 0, also when it could
+// not be started.
+uint8_t runCommand(const Text& command);
 [[noreturn]] void endProgram(uint8_t exitCode = 0);
 
 // Files. A handle of 0 is "not open"; every operation on it fails.

@@ -51,6 +51,12 @@ void CellScreen::consoleByte(uint8_t c) {
         lineFeed();
         return;
     }
+    // A cursor placed past column 80 stands where the PC's linear cursor
+    // address puts it: on the rows below, so the text goes on there.
+    while (cursorColumn > kColumns) {
+        cursorColumn -= kColumns;
+        lineFeed();
+    }
     if (Cell* cell = at(cursorRow, cursorColumn))
         cell->character = c;
     if (++cursorColumn > kColumns) {
@@ -67,23 +73,13 @@ void CellScreen::print(const Text& text) {
         consoleByte(text.at(i));
 }
 
-Text numberText(int16_t n) {
-    Text t;
-    int32_t v = n;
-    if (v < 0) {
-        t.append('-');
-        v = -v;
+CursorPosition CellScreen::shownCursor() const {
+    int row = cursorRow, column = cursorColumn;
+    if (column > kColumns) {
+        row += (column - 1) / kColumns;
+        column = (column - 1) % kColumns + 1;
     }
-    char digits[8];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
-    while (count > 0)
-        t.append(static_cast<uint8_t>(digits[--count]));
-    t.append(' ');
-    return t;
+    return CursorPosition{static_cast<int16_t>(row), static_cast<int16_t>(column)};
 }
 
 bool CellScreen::editLine(Text& line, KeyEvent key) {

@@ -22,7 +22,7 @@ struct Cell {
     bool operator!=(const Cell& o) const { return !(*this == o); }
 };
 
-constexpr int kColumns = 80;
+constexpr int kColumns = kScreenColumns;
 
 struct CellScreen {
     int rows = 25;
@@ -49,10 +49,13 @@ struct CellScreen {
     // Straight into the cells, no clipping: past column 80 runs on into the next row.
     void writeAt(const Text& text, int row, int column, uint8_t attribute);
     // Console output: CR and LF move the cursor, any other byte is a glyph in
-    // the cell's own attribute; past column 80 the cursor wraps, and a line
-    // feed on the bottom row scrolls everything up.
+    // the cell's own attribute; past column 80 the cursor wraps (also one
+    // placed there), and a line feed on the bottom row scrolls everything up.
     void consoleByte(uint8_t c);
     void print(const Text& text);
+    // Where the cursor shows: one placed past column 80 stands on the rows
+    // below, where console output would go on.
+    CursorPosition shownCursor() const;
     // One key of buffered line input, echoed: Backspace takes one character
     // back, Esc the whole line, other control keys are ignored, the line
     // holds up to 254 characters. True when the line is complete (Enter,
@@ -63,9 +66,6 @@ struct CellScreen {
   private:
     void lineFeed();
 };
-
-// Decimal digits, "-" before a negative number, then one space.
-Text numberText(int16_t n);
 
 // The screen of the backend linked in; screen_operations.cpp works on it.
 CellScreen& activeScreen();

@@ -49,7 +49,10 @@ void printLine(const Text& text) {
 }
 
 void printNumber(int16_t n) {
-    printText(cells::numberText(n));
+    Text t;
+    appendDecimal(t, n);
+    t.append(' ');
+    printText(t);
 }
 
 int16_t screenRows() {

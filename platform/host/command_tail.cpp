@@ -2,16 +2,19 @@
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
 
+#include <cstdint>
 #include <string>
 
 namespace host {
 
 // The arguments joined by single blanks. An argument that no longer fits in
 // the text ends the tail there, so no spec is ever cut in the middle; an empty
-// argument names no spec and is left out.
-Text commandTailFrom(int argumentCount, char** arguments) {
+// argument names no spec and is left out. `leftOut`, when given, counts the
+// arguments that did not fit.
+Text commandTailFrom(int argumentCount, char** arguments, int16_t* leftOut) {
     LocaleText locale;
     std::string tail;
+    int16_t dropped = 0;
     for (int i = 1; i < argumentCount; ++i) {
         std::string argument = locale.toPc(arguments[i]);
         if (tail.empty()) {
@@ -21,12 +24,17 @@ Text commandTailFrom(int argumentCount, char** arguments) {
         if (argument.empty())
             continue;
         std::size_t wanted = tail.size() + (tail.empty() ? 0 : 1) + argument.size();
-        if (wanted > static_cast<std::size_t>(Text::capacity()))
-            break;
+        if (dropped > 0 || wanted > static_cast<std::size_t>(Text::capacity())) {
+            if (dropped < INT16_MAX)
+                ++dropped;
+            continue;
+        }
         if (!tail.empty())
             tail += ' ';
         tail += argument;
     }
+    if (leftOut != nullptr)
+        *leftOut = dropped;
     return textOfBytes(tail);
 }
 

@@ -36,6 +36,16 @@ Text commandTail() {
     return host::commandTailFrom(a.count, a.values);
 }
 
+int16_t argumentsLeftOut() {
+    const host::TestSettings& settings = host::testSettings();
+    if (settings.active)
+        return settings.argumentsLeftOut;
+    const Arguments& a = arguments();
+    int16_t leftOut = 0;
+    host::commandTailFrom(a.count, a.values, &leftOut);
+    return leftOut;
+}
+
 // The image lies beside the executable, whatever the working directory.
 bool loadOwnImage(uint8_t* buffer, uint16_t size) {
     const host::TestSettings& settings = host::testSettings();

@@ -5,10 +5,12 @@
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
+#include "platform/host/temporary_files.h"
 #include "platform/host/test_settings.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -19,19 +21,140 @@ using namespace host;
 
 namespace {
 
-std::vector<int>& openFiles() {
-    static std::vector<int> files;
+// A regular file is never written in place: its first write makes a copy
+// beside it (`replacement`), every later read and write goes to the copy,
+// and closeAll renames the copy over the file. Whatever fails, the file on
+// disk is the old one or the whole new one.
+struct OpenFile {
+    int fd = -1;        // the file itself, or its copy once written
+    int original = -1;  // the file itself while `fd` is the copy
+    std::string target; // where the copy goes: the file, links followed
+    std::string replacement;
+    int temporaryPlace = -1;
+    bool regular = false;
+};
+
+std::vector<OpenFile>& openFiles() {
+    static std::vector<OpenFile> files;
     return files;
+}
+
+OpenFile* fileOf(int16_t handle) {
+    std::vector<OpenFile>& files = openFiles();
+    if (handle < 1 || static_cast<std::size_t>(handle) > files.size() || files[handle - 1].fd < 0) {
+        errno = EBADF;
+        return nullptr;
+    }
+    return &files[handle - 1];
 }
 
 // The descriptor of a handle, or -1 (errno EBADF) when it names no open file.
 int descriptorOf(int16_t handle) {
-    std::vector<int>& files = openFiles();
-    if (handle < 1 || static_cast<std::size_t>(handle) > files.size() || files[handle - 1] < 0) {
-        errno = EBADF;
-        return -1;
+    OpenFile* f = fileOf(handle);
+    return f != nullptr ? f->fd : -1;
+}
+
+std::string directoryPart(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writeAll(int fd, const uint8_t* bytes, std::size_t count, off_t at) {
+    while (count > 0) {
+        ssize_t n = pwrite(fd, bytes, count, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        at += n;
     }
-    return files[handle - 1];
+    return true;
+}
+
+bool copyWhole(int from, int to) {
+    uint8_t buffer[16384];
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = pread(from, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!writeAll(to, buffer, static_cast<std::size_t>(n), at))
+            return false;
+        at += n;
+    }
+}
+
+void dropReplacement(OpenFile& f) {
+    int saved = errno;
+    if (f.original >= 0) {
+        close(f.fd);
+        unlink(f.replacement.c_str());
+        forgetTemporary(f.temporaryPlace);
+        f.fd = f.original;
+        f.original = -1;
+        f.temporaryPlace = -1;
+    }
+    errno = saved;
+}
+
+// The copy the writes go to, hidden beside the file, same contents and
+// position.
+bool beginReplacement(OpenFile& f) {
+    std::string name = f.target.substr(f.target.rfind('/') + 1);
+    std::string pattern = directoryPart(f.target) + "/." + name + "-XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    int copy = mkostemp(path.data(), O_CLOEXEC);
+    if (copy < 0)
+        return false;
+    f.replacement = path.data();
+    f.temporaryPlace = rememberTemporary(f.replacement.c_str());
+    f.original = f.fd;
+    f.fd = copy;
+    off_t position = lseek(f.original, 0, SEEK_CUR);
+    if (!copyWhole(f.original, copy) || position < 0 || lseek(copy, position, SEEK_SET) < 0) {
+        dropReplacement(f);
+        return false;
+    }
+    return true;
+}
+
+// The copy made durable, given the file's owner and mode, and renamed over
+// it. False (the file untouched, the copy gone) when any step fails.
+bool commitReplacement(OpenFile& f) {
+    struct stat was, copy;
+    bool ok = fstat(f.original, &was) == 0 && fstat(f.fd, &copy) == 0;
+    if (ok && (copy.st_uid != was.st_uid || copy.st_gid != was.st_gid))
+        ok = fchown(f.fd, was.st_uid, was.st_gid) == 0;
+    ok = ok && fchmod(f.fd, was.st_mode & 07777) == 0;
+    ok = ok && fsync(f.fd) == 0;
+    ok = ok && rename(f.replacement.c_str(), f.target.c_str()) == 0;
+    if (!ok) {
+        dropReplacement(f);
+        return false;
+    }
+    forgetTemporary(f.temporaryPlace);
+    // The rename itself made durable; the file is the new one either way.
+    int directory = open(directoryPart(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    close(f.original);
+    f.original = -1;
+    return true;
 }
 
 } // namespace
@@ -46,15 +169,24 @@ int16_t openReadWrite(const Text& name) {
         errno = ENOENT;
         return 0;
     }
-    std::vector<int>& files = openFiles();
+    std::vector<OpenFile>& files = openFiles();
     if (files.size() >= static_cast<std::size_t>(INT16_MAX)) {
         errno = EMFILE;
         return 0;
     }
-    int fd = open(LocaleText().fromPc(path).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    std::string hostPath = LocaleText().fromPc(path);
+    OpenFile f;
+    f.fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (f.fd < 0)
         return 0;
-    files.push_back(fd);
+    struct stat st;
+    char* real = realpath(hostPath.c_str(), nullptr);
+    f.regular = real != nullptr && fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (real != nullptr) {
+        f.target = real;
+        std::free(real);
+    }
+    files.push_back(f);
     return static_cast<int16_t>(files.size());
 }
 
@@ -89,37 +221,33 @@ bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_
         errno = EIO;
         return false;
     }
-    int fd = descriptorOf(handle);
-    if (fd < 0)
+    OpenFile* f = fileOf(handle);
+    if (f == nullptr)
         return false;
     if (position < 1) {
         errno = EINVAL;
         return false;
     }
-    if (lseek(fd, static_cast<off_t>(position - 1), SEEK_SET) < 0)
+    if (f->regular && f->original < 0 && !beginReplacement(*f))
         return false;
-    uint16_t done = 0;
-    while (done < count) {
-        ssize_t n = write(fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done = static_cast<uint16_t>(done + n);
+    const off_t at = static_cast<off_t>(position - 1);
+    if (!writeAll(f->fd, bytes, count, at)) {
+        dropReplacement(*f); // nothing of this handle's writes is kept
+        return false;
     }
-    return true;
+    return lseek(f->fd, at + count, SEEK_SET) >= 0;
 }
 
 bool closeAll() {
-    std::vector<int>& files = openFiles();
+    std::vector<OpenFile>& files = openFiles();
     bool allClosed = true;
     int firstError = 0;
-    for (int fd : files) {
-        if (fd >= 0 && close(fd) != 0 && allClosed) {
+    for (OpenFile& f : files) {
+        if (f.fd < 0)
+            continue;
+        bool ok = f.original < 0 || commitReplacement(f);
+        ok = close(f.fd) == 0 && ok;
+        if (!ok && allClosed) {
             allClosed = false;
             firstError = errno;
         }

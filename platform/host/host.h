@@ -12,7 +12,8 @@ namespace host {
 // Kept at the start for commandTail and for finding the own image.
 void rememberArguments(int argumentCount, char** arguments);
 // The arguments after the program's name as one tail.
-Text commandTailFrom(int argumentCount, char** arguments);
+// `leftOut`, when given, counts the arguments that did not fit.
+Text commandTailFrom(int argumentCount, char** arguments, int16_t* leftOut = nullptr);
 
 // Reads a file that must be exactly `size` bytes long.
 bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size);

@@ -1,4 +1,5 @@
 #include "platform/host/host.h"
+#include "platform/host/path_name.h"
 
 #include <climits>
 #include <cstdlib>
@@ -10,11 +11,6 @@
 namespace host {
 
 namespace {
-
-std::string directoryOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string resolved(const std::string& path) {
     char* real = realpath(path.c_str(), nullptr);

@@ -25,6 +25,12 @@ void setCommandTail(const std::string& tail) {
 void setCurrentDirectory(const std::string& directory) {
     settings().directory = directory;
 }
+void failCurrentDirectory(bool fail) {
+    settings().directoryFails = fail;
+}
+void setArgumentsLeftOut(int16_t count) {
+    settings().argumentsLeftOut = count;
+}
 void setOwnImage(const std::vector<uint8_t>& image) {
     settings().ownImage = image;
 }

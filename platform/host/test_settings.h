@@ -13,6 +13,8 @@ struct TestSettings {
     bool active = false;
     std::string tail;              // the raw text after the program's name
     std::string directory;         // "" shows the real working directory
+    bool directoryFails = false;   // currentDirectory gives ""
+    int16_t argumentsLeftOut = 0;
     std::vector<uint8_t> ownImage; // empty: there is none
     bool writesFail = false;
 };
@@ -25,6 +27,8 @@ const TestSettings& testSettings();
 void useTestSettings();
 void setCommandTail(const std::string& tail);
 void setCurrentDirectory(const std::string& directory);
+void failCurrentDirectory(bool fail);
+void setArgumentsLeftOut(int16_t count);
 void setOwnImage(const std::vector<uint8_t>& image);
 void failWrites(bool fail);
 

@@ -1,7 +1,6 @@
 // The test backend: an 80 x N cell buffer, a scripted keyboard and a record
 // of the console output and the commands run. A whole program runs inside a
-// test; it ends by throwing ProgramEnded (endProgram) or KeysExhausted (a
-// wait for a key after the script ran out).
+// test through runScripted.
 #pragma once
 
 #include "platform/host/test_settings.h"
@@ -14,10 +13,21 @@
 
 namespace memory {
 
-struct ProgramEnded {
-    int exitCode;
+// How a scripted run stopped.
+enum RunStop {
+    runReturned,  // the code run came back
+    runEnded,     // the program ended (endProgram)
+    runOutOfKeys, // it wanted a key after the script ran out
 };
-struct KeysExhausted {};
+struct RunResult {
+    RunStop stop;
+    int exitCode; // with runEnded; -1 otherwise
+};
+
+// Runs `program` until it returns, ends or waits for a key the script does
+// not hold. The backend leaves such a run by throwing through the logic,
+// which is built with unwind tables for it.
+RunResult runScripted(const std::function<void()>& program);
 
 // A blank screen in attribute 7 with the cursor at (rows, 1); no keys, no
 // output, an empty command tail, no own image, writes succeeding.
@@ -44,6 +54,7 @@ int clearCount();
 std::string consoleOutput();
 
 // The keyboard script, consumed in order by readKey and readLine.
+void pushKey(KeyEvent key);
 void pushCharacter(uint8_t character);
 void pushExtended(uint8_t scanCode);
 void pushText(const std::string& text); // one character key per byte
@@ -52,7 +63,9 @@ void pushInputEnded();
 std::size_t pendingKeys();
 
 // The services of the host: the real files, with the test's settings.
+using host::failCurrentDirectory; // while set, currentDirectory gives ""
 using host::failWrites;
+using host::setArgumentsLeftOut;
 using host::setCommandTail;
 using host::setCurrentDirectory; // "" uses the real one
 using host::setOwnImage;         // empty means missing
@@ -60,5 +73,7 @@ using host::setOwnImage;         // empty means missing
 const std::vector<std::string>& commandsRun();
 // Called by runCommand, e.g. to create files or change directory.
 void onRunCommand(std::function<void(const std::string&)> action);
+// The exit status runCommand gives from now on (0 at reset).
+void setCommandStatus(uint8_t status);
 
 } // namespace memory

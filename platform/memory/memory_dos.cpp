@@ -13,17 +13,33 @@ void onRunCommand(std::function<void(const std::string&)> action) {
     state().commandAction = std::move(action);
 }
 
+void setCommandStatus(uint8_t status) {
+    state().commandStatus = status;
+}
+
+RunResult runScripted(const std::function<void()>& program) {
+    try {
+        program();
+    } catch (const ProgramEnded& ended) {
+        return {runEnded, ended.exitCode};
+    } catch (const KeysExhausted&) {
+        return {runOutOfKeys, -1};
+    }
+    return {runReturned, -1};
+}
+
 } // namespace memory
 
 using memory::state;
 
 void startPlatform(int, char**) {}
 
-void runCommand(const Text& command) {
+uint8_t runCommand(const Text& command) {
     std::string line(host::bytesOf(command));
     state().commands.push_back(line);
     if (state().commandAction)
         state().commandAction(line);
+    return state().commandStatus;
 }
 
 void endProgram(uint8_t exitCode) {

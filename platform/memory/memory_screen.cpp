@@ -22,10 +22,6 @@ KeyEvent nextKey() {
     return k;
 }
 
-void push(KeyEvent k) {
-    state().keys.push_back(k);
-}
-
 } // namespace
 
 void reset(int16_t rows) {
@@ -89,21 +85,24 @@ std::string consoleOutput() {
     return state().console;
 }
 
+void pushKey(KeyEvent key) {
+    state().keys.push_back(key);
+}
 void pushCharacter(uint8_t character) {
-    push({keyCharacter, character});
+    pushKey({keyCharacter, character});
 }
 void pushExtended(uint8_t scanCode) {
-    push({keyExtended, scanCode});
+    pushKey({keyExtended, scanCode});
 }
 void pushText(const std::string& text) {
     for (char c : text)
         pushCharacter(static_cast<uint8_t>(c));
 }
 void pushNoKey() {
-    push({keyNone, 0});
+    pushKey({keyNone, 0});
 }
 void pushInputEnded() {
-    push({keyInputEnded, 0});
+    pushKey({keyInputEnded, 0});
 }
 std::size_t pendingKeys() {
     return state().keys.size();

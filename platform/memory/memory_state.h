@@ -8,12 +8,19 @@
 
 namespace memory {
 
+// How the backend leaves a scripted run; only runScripted catches them.
+struct ProgramEnded {
+    int exitCode;
+};
+struct KeysExhausted {};
+
 struct State {
     cells::CellScreen screen;
     std::string console;
     std::deque<KeyEvent> keys;
     std::vector<std::string> commands;
     std::function<void(const std::string&)> commandAction;
+    uint8_t commandStatus = 0;
 };
 
 State& state();

@@ -1,11 +1,11 @@
 #include "platform/dos.h"
-#include "platform/posix/command_runner.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
+#include "platform/posix/command_runner.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/screen.h"
 
-void runCommand(const Text& command) {
+uint8_t runCommand(const Text& command) {
     host::LocaleText locale;
     std::string line = locale.fromPc(host::bytesOf(command));
     std::string interpreter = posix::commandInterpreter();
@@ -17,4 +17,5 @@ void runCommand(const Text& command) {
         // nothing ran, and why.
         printLine(host::textOfBytes(locale.toPc(run.failure)));
     }
+    return static_cast<uint8_t>(run.status);
 }

@@ -3,6 +3,9 @@
 // A file rather than a pipe, since a job left in the background would hold a
 // pipe open.
 #include "platform/posix/command_runner.h"
+#include "platform/host/current_directory.h"
+#include "platform/host/path_name.h"
+#include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
 
 #include <cerrno>
@@ -10,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,19 +25,16 @@ namespace posix {
 
 namespace {
 
-enum class ShellKind { unknown, bourne, plainSh, bash };
-
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+enum class ShellKind { unknown, bourne, plainSh, bash, fish };
 
 // bash gets --rcfile when interactive; the plain sh family reads ENV; the
-// other Bourne shells follow only with -c.
+// other Bourne shells follow only with -c; fish has its own init command.
 ShellKind shellKind(const std::string& interpreter) {
-    std::string name = baseName(interpreter);
+    std::string name = host::baseName(interpreter);
     if (name == "bash")
         return ShellKind::bash;
+    if (name == "fish")
+        return ShellKind::fish;
     if (name == "sh" || name == "dash" || name == "ash")
         return ShellKind::plainSh;
     for (const char* known : {"zsh", "ksh", "ksh93", "mksh", "yash", "posh"})
@@ -62,13 +64,16 @@ class TempFile {
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         fd_ = mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             path_ = name.data();
+            place_ = host::rememberTemporary(path_.c_str());
+        }
     }
     ~TempFile() {
         if (fd_ >= 0) {
             close(fd_);
             unlink(path_.c_str());
+            host::forgetTemporary(place_);
         }
     }
     TempFile(const TempFile&) = delete;
@@ -108,11 +113,29 @@ class TempFile {
 
   private:
     int fd_ = -1;
+    int place_ = -1;
     std::string path_;
 };
 
 std::string reportTrap(const TempFile& report) {
     return "trap " + quoted("command pwd -P >|" + quoted(report.path())) + " EXIT";
+}
+
+// fish's single quotes take \\ and \' as escapes.
+std::string fishQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\\' || c == '\'')
+            q += '\\';
+        q += c;
+    }
+    return q + "'";
+}
+
+// Runs when fish ends, however the command or the session ended it.
+std::string fishReport(const TempFile& report) {
+    return "function __vesk_report --on-event fish_exit; builtin pwd -P >" +
+           fishQuoted(report.path()) + "; end";
 }
 
 // Everything the child needs, made before the fork.
@@ -153,16 +176,27 @@ std::vector<std::string> environmentWith(const std::string& name, const std::str
 Launch launchFor(const std::string& interpreter, const std::string& line, const TempFile& report,
                  const TempFile& startup) {
     ShellKind kind = shellKind(interpreter);
+    if (kind == ShellKind::fish && report.made()) {
+        // The init command runs before the -c text, which stays the line
+        // itself, so fish shows it in its messages as typed.
+        if (line.empty())
+            return Launch{{interpreter, "-C", fishReport(report)}, {}};
+        return Launch{{interpreter, "-C", fishReport(report), "-c", line}, {}};
+    }
     if (!line.empty()) {
         if (kind == ShellKind::unknown || !report.made())
             return Launch{{interpreter, "-c", line}, {}};
-        // The line is a parameter of its own: its quotes and semicolons stay
-        // its own, and the trap is set before it runs. `shift` inside the eval
-        // leaves it no positional parameters, as with a plain -c. Ctrl-C and
-        // Ctrl-\ end the shell through exit, so that the EXIT trap still runs.
+        // The traps come first on the same line of the script, so the line is
+        // read as the shell reads `-c LINE`: its messages name no wrapper and
+        // line 1, it has no positional parameters, and a syntax error in it
+        // stops everything before anything ran. Ctrl-C and Ctrl-\ end the
+        // shell through exit, so that the EXIT trap still runs.
         std::string script =
-            reportTrap(report) + "; trap 'exit 130' INT; trap 'exit 131' QUIT; eval \"shift; $1\"";
-        return Launch{{interpreter, "-c", script, interpreter, line}, {}};
+            reportTrap(report) + "; trap 'exit 130' INT; trap 'exit 131' QUIT; " + line;
+        // zsh sets OLDPWD afresh when it starts; `cd -` should still return.
+        if (const char* oldpwd = std::getenv("OLDPWD"))
+            script = "OLDPWD=" + quoted(oldpwd) + "; " + script;
+        return Launch{{interpreter, "-c", script}, {}};
     }
     if (report.made() && startup.made()) {
         if (kind == ShellKind::bash && startup.write(bashStartup(report)))
@@ -235,11 +269,34 @@ class IgnoredWhileWaiting {
     _exit(127);
 }
 
+// The running command for a fatal-signal handler: its process group when it
+// has one of its own, else its process id negated; 0 when none runs.
+volatile sig_atomic_t gRunning = 0;
+
+// The signals that end vesk by its handler, held back from fork until the
+// child is recorded, so that no command is ever left running unnoticed.
+class FatalSignalsHeld {
+  public:
+    FatalSignalsHeld() {
+        sigset_t fatal;
+        sigemptyset(&fatal);
+        for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGXCPU, SIGXFSZ})
+            sigaddset(&fatal, signal);
+        sigprocmask(SIG_BLOCK, &fatal, &saved_);
+    }
+    ~FatalSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
+    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
 // Waits for the child; a stop (Ctrl-Z reaches its process group) is undone
 // at once, since nothing here could ever continue it later. A hang-up of the
 // terminal is passed on: the kernel tells only vesk when vesk leads the
 // session, and the command would otherwise run on with nobody to see it.
-void waitFor(pid_t child, bool ownGroup) {
+int waitFor(pid_t child, bool ownGroup) {
     int status = 0;
     bool hangUpPassedOn = false;
     for (;;) {
@@ -253,26 +310,64 @@ void waitFor(pid_t child, bool ownGroup) {
             continue;
         }
         if (r < 0)
-            return;
+            return 127;
         if (WIFSTOPPED(status)) {
             kill(ownGroup ? -child : child, SIGCONT);
             continue;
         }
-        return;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
 }
 
+// $PWD as the shell that started vesk left it (a path through a link, say),
+// when it still names the directory.
+bool sameDirectory(const char* pwd, const std::string& directory) {
+    struct stat a, b;
+    return pwd != nullptr && pwd[0] == '/' && stat(pwd, &a) == 0 &&
+           stat(directory.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// PWD and OLDPWD change with the directory, as a shell's cd changes them:
+// the next command's `cd -` returns to vesk's previous directory, and a shell
+// started in a directory removed meanwhile still knows where it is.
 void followDirectory(const TempFile& report) {
     std::string directory = report.contents();
     if (!directory.empty() && directory.back() == '\n')
         directory.pop_back();
     if (directory.empty() || directory[0] != '/')
         return;
-    if (chdir(directory.c_str()) == 0)
-        setenv("PWD", directory.c_str(), 1);
+    std::string before = host::workingDirectory();
+    if (directory == before || chdir(directory.c_str()) != 0)
+        return;
+    std::string previous = sameDirectory(std::getenv("PWD"), before) ? std::getenv("PWD") : before;
+    if (!previous.empty())
+        setenv("OLDPWD", previous.c_str(), 1);
+    setenv("PWD", directory.c_str(), 1);
 }
 
 } // namespace
+
+void endRunningCommand() {
+    const pid_t target = static_cast<pid_t>(gRunning);
+    if (target == 0)
+        return;
+    gRunning = 0;
+    kill(target, SIGHUP);
+    kill(target, SIGCONT);
+    if (target < 0)
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+    // The shell's EXIT trap writes the report file as it ends: wait for
+    // that, briefly, so that the file is removed after it and stays gone.
+    const pid_t shell = target < 0 ? -target : target;
+    const struct timespec tick = {0, 10 * 1000 * 1000};
+    for (int i = 0; i < 100; ++i) {
+        int status;
+        pid_t r = waitpid(shell, &status, WNOHANG);
+        if (r == shell || (r < 0 && errno != EINTR))
+            return;
+        nanosleep(&tick, nullptr);
+    }
+}
 
 std::string commandInterpreter() {
     for (const char* name : {"COMSPEC", "SHELL"}) {
@@ -298,19 +393,25 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
         run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
         return run;
     }
-    pid_t child = fork();
-    if (child == 0)
-        becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
-                          takeTerminal, failurePipe[1], ignored);
+    pid_t child;
+    {
+        FatalSignalsHeld held;
+        child = fork();
+        if (child == 0)
+            becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
+                              takeTerminal, failurePipe[1], ignored);
+        if (child > 0 && takeTerminal) {
+            setpgid(child, child);
+            tcsetpgrp(STDIN_FILENO, child);
+        }
+        if (child > 0)
+            gRunning = takeTerminal ? -child : child;
+    }
     close(failurePipe[1]);
     if (child < 0) {
         run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
         close(failurePipe[0]);
         return run;
-    }
-    if (takeTerminal) {
-        setpgid(child, child);
-        tcsetpgrp(STDIN_FILENO, child);
     }
     // Nothing arrives when the exec worked: the pipe closed with it.
     int execError = 0;
@@ -320,7 +421,8 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     while (n < 0 && errno == EINTR);
     close(failurePipe[0]);
 
-    waitFor(child, takeTerminal);
+    int status = waitFor(child, takeTerminal);
+    gRunning = 0;
     if (takeTerminal)
         tcsetpgrp(STDIN_FILENO, getpgrp());
     if (n == static_cast<ssize_t>(sizeof execError)) {
@@ -328,6 +430,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
         return run;
     }
     run.started = true;
+    run.status = status;
     if (report.made())
         followDirectory(report);
     return run;

@@ -8,6 +8,9 @@ namespace posix {
 
 struct InterpreterRun {
     bool started = false;
+    // Its exit status, 128 + the signal's number when a signal ended it;
+    // 127 when it could not be started.
+    int status = 127;
     // When it could not be started: which interpreter and why, one line.
     std::string failure;
 };

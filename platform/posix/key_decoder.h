@@ -26,6 +26,8 @@ struct Decoded {
         incomplete,  // the bytes may be the start of a sequence: wait for more
         keyDecoded,  // `key` is a key; `length` bytes are used
         dropped,     // `length` bytes mean nothing and are used up
+        overlong,    // `length` bytes of a sequence longer than any key's are
+                     // used up; its rest is skipped (sequenceRestLength)
         cursorReport // `row`, `column` (1-based) from a position report
     };
     Status status = incomplete;
@@ -37,6 +39,12 @@ struct Decoded {
 
 // Decodes the first key at the start of `bytes`.
 Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options);
+
+// How many bytes at the start of `bytes` are the rest of an overlong
+// sequence: parameter and intermediate bytes, then its final byte. `ended`
+// tells whether the rest is all there (another kind of byte, or the final
+// one, was seen) or more of it may follow.
+size_t sequenceRestLength(const uint8_t* bytes, size_t count, bool& ended);
 
 // Takes a cursor position report out of keyboard bytes read while one was
 // awaited; the keys typed before and after it stay, in their order. False

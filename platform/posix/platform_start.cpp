@@ -2,15 +2,19 @@
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/host/locale_text.h"
+#include "platform/host/path_name.h"
 #include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/terminal_capabilities.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <string>
 #include <strings.h>
@@ -26,14 +30,28 @@ bool localeIsUtf8() {
 // The name the program was started by, fit to be shown: a control byte in
 // it is a '?', never a command to the terminal.
 std::string programName(int argumentCount, char** arguments) {
-    std::string name = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
+    std::string name = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';
     return name;
+}
+
+// A closed standard descriptor would be reused by the next file opened, and
+// the screen or a message would be written into that file: each one gets
+// /dev/null first. Lower numbers are checked first, so open() takes the one
+// that is free.
+void openStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened != fd) {
+            if (opened >= 0)
+                close(opened);
+            std::exit(1); // without /dev/null no file is safe to open
+        }
+    }
 }
 
 // --help or --version as the only argument: the answer on standard output,
@@ -58,6 +76,7 @@ void answerAboutRequest(int argumentCount, char** arguments) {
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
+    openStandardDescriptors();
     answerAboutRequest(argumentCount, arguments);
     host::rememberArguments(argumentCount, arguments);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
@@ -66,7 +85,17 @@ void startPlatform(int argumentCount, char** arguments) {
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
     s.options.utf8 = localeIsUtf8();
-    s.options.monochrome = std::getenv("NO_COLOR") != nullptr;
+    // Piped output gets the ANSI defaults: there is no terminal to ask.
+    std::string refusal;
+    if (s.outputIsTerminal &&
+        !posix::readTerminalCapabilities(std::getenv("TERM"), s.options, refusal)) {
+        std::fprintf(stderr, "%s needs %s\n", programName(argumentCount, arguments).c_str(),
+                     refusal.c_str());
+        std::exit(1);
+    }
+    const char* noColour = std::getenv("NO_COLOR");
+    if (noColour != nullptr && *noColour != '\0')
+        s.options.monochrome = true;
 
     int rows = 0, columns = 0;
     posix::terminalSize(rows, columns);
@@ -78,7 +107,7 @@ void startPlatform(int argumentCount, char** arguments) {
     }
     s.terminal.rows = rows;
     s.terminal.columns = columns;
-    s.screen.reset(rows);
+    s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
     posix::captureStartScreen(argumentCount, arguments);

@@ -10,6 +10,10 @@ void suspendTerminal();
 // the cells under the child's output are treated as unknown, not repainted.
 void resumeTerminal();
 
+// Ends the command that runs, if any, as a hang-up would, and takes the
+// terminal back from it. Async-signal-safe: for the fatal-signal handler.
+void endRunningCommand();
+
 // The terminal hung up (safe to ask at any time, also while a child runs).
 bool terminalHungUp();
 

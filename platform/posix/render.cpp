@@ -1,6 +1,7 @@
 #include "platform/posix/render.h"
 
 #include "platform/host/cp437.h"
+#include "platform/posix/colour_map.h"
 
 #include <algorithm>
 
@@ -8,87 +9,77 @@ namespace posix {
 
 namespace {
 
-// PC colour number to ANSI colour number (and back: the map is its own inverse).
-const int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
 
-void appendParameter(std::string& params, int code) {
+void appendParameter(std::string& params, const std::string& code) {
     if (!params.empty())
         params += ';';
-    appendNumber(params, code);
+    params += code;
 }
 
-int foregroundCode(int attribute) {
-    int fg = attribute & 15;
-    return (fg & 8 ? 90 : 30) + kPcToAnsi[fg & 7];
-}
-
-int backgroundCode(int attribute) {
-    return 40 + kPcToAnsi[(attribute >> 4) & 7];
-}
-
-bool blinks(int attribute) {
-    return (attribute & 0x80) != 0;
-}
-
-// How a monochrome adapter shows an attribute.
-struct MonoStyle {
-    bool bold, underline, reverse, blink;
+// An attribute as the terminal is told it: colours (empty without) and the
+// text attributes, each only where the terminal has it.
+struct Style {
+    std::string foreground, background;
+    bool bold, underline, blink, reverse;
 };
 
-MonoStyle monoStyle(int attribute) {
-    return MonoStyle{(attribute & 8) != 0, (attribute & 7) == 1, ((attribute >> 4) & 7) == 7,
-                     blinks(attribute)};
+Style styleOf(int attribute, const RenderOptions& o) {
+    const int fg = attribute & 15, bg = (attribute >> 4) & 7;
+    Style s{"", "", false, false, (attribute & 0x80) != 0, false};
+    if (o.monochrome) {
+        // How a monochrome adapter shows an attribute.
+        s.bold = (fg & 8) != 0;
+        s.underline = (fg & 7) == 1;
+        s.reverse = bg == 7;
+    } else if (o.colours >= 16) {
+        s.foreground = o.foreground[static_cast<size_t>((fg & 8) + swapColourNumbering(fg))];
+        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
+    } else {
+        s.foreground = o.foreground[static_cast<size_t>(swapColourNumbering(fg))];
+        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
+        s.bold = (fg & 8) != 0;
+    }
+    s.bold = s.bold && o.bold;
+    s.underline = s.underline && o.underline;
+    s.blink = s.blink && o.blink;
+    s.reverse = s.reverse && o.reverse;
+    return s;
 }
 
-std::string colourFull(int to) {
+std::string fullParameters(const Style& to) {
     std::string p = "0";
-    appendParameter(p, foregroundCode(to));
-    appendParameter(p, backgroundCode(to));
-    if (blinks(to))
-        appendParameter(p, 5);
+    if (!to.foreground.empty())
+        appendParameter(p, to.foreground);
+    if (!to.background.empty())
+        appendParameter(p, to.background);
+    if (to.bold)
+        appendParameter(p, "1");
+    if (to.underline)
+        appendParameter(p, "4");
+    if (to.blink)
+        appendParameter(p, "5");
+    if (to.reverse)
+        appendParameter(p, "7");
     return p;
 }
 
-std::string colourChange(int from, int to) {
+std::string changeParameters(const Style& from, const Style& to) {
     std::string p;
-    if (foregroundCode(from) != foregroundCode(to))
-        appendParameter(p, foregroundCode(to));
-    if (backgroundCode(from) != backgroundCode(to))
-        appendParameter(p, backgroundCode(to));
-    if (blinks(from) != blinks(to))
-        appendParameter(p, blinks(to) ? 5 : 25);
-    return p;
-}
-
-std::string monoFull(int to) {
-    MonoStyle s = monoStyle(to);
-    std::string p = "0";
-    if (s.bold)
-        appendParameter(p, 1);
-    if (s.underline)
-        appendParameter(p, 4);
-    if (s.blink)
-        appendParameter(p, 5);
-    if (s.reverse)
-        appendParameter(p, 7);
-    return p;
-}
-
-std::string monoChange(int from, int to) {
-    MonoStyle a = monoStyle(from), b = monoStyle(to);
-    std::string p;
-    if (a.bold != b.bold)
-        appendParameter(p, b.bold ? 1 : 22);
-    if (a.underline != b.underline)
-        appendParameter(p, b.underline ? 4 : 24);
-    if (a.blink != b.blink)
-        appendParameter(p, b.blink ? 5 : 25);
-    if (a.reverse != b.reverse)
-        appendParameter(p, b.reverse ? 7 : 27);
+    if (from.foreground != to.foreground)
+        appendParameter(p, to.foreground);
+    if (from.background != to.background)
+        appendParameter(p, to.background);
+    if (from.bold != to.bold)
+        appendParameter(p, to.bold ? "1" : "22");
+    if (from.underline != to.underline)
+        appendParameter(p, to.underline ? "4" : "24");
+    if (from.blink != to.blink)
+        appendParameter(p, to.blink ? "5" : "25");
+    if (from.reverse != to.reverse)
+        appendParameter(p, to.reverse ? "7" : "27");
     return p;
 }
 
@@ -96,19 +87,25 @@ class Renderer {
   public:
     Renderer(const Frame& frame, TerminalState& t, const RenderOptions& options, std::string& out)
         : frame_(frame), t_(t), options_(options), out_(out),
-          drawRows_(std::min(frame.rows, t.rows)), drawColumns_(std::min(kColumns, t.columns)) {}
+          drawRows_(std::min(frame.rows, t.rows)), drawColumns_(std::min(kColumns, t.columns)),
+          firstRow_(
+              std::max(1, std::min(frame.cursorRow - drawRows_ + 1, frame.rows - drawRows_ + 1))) {}
 
     void run() {
-        const size_t size = static_cast<size_t>(frame_.rows) * kColumns;
+        const size_t size = static_cast<size_t>(drawRows_) * kColumns;
         if (t_.cells.size() != size) {
             t_.cells.assign(size, Cell{});
             t_.repaintAll = true;
         }
+        // What the terminal shows moves up by the screen's own scrolls and
+        // by the window's moves.
+        const int shift = frame_.scrolls + firstRow_ - t_.firstRow;
+        t_.firstRow = firstRow_;
         if (t_.repaintAll || (frame_.cleared && t_.untrusted)) {
             clearTerminal();
-        } else if (frame_.scrolls > 0) {
-            if (frame_.rows == t_.rows)
-                scrollTerminal(std::min(frame_.scrolls, frame_.rows));
+        } else if (shift != 0 && !frame_.cleared) {
+            if (drawRows_ == t_.rows)
+                scrollTerminal(std::max(-drawRows_, std::min(shift, drawRows_)));
             else
                 clearTerminal(); // the rows do not line up: start afresh
         }
@@ -120,15 +117,16 @@ class Renderer {
     }
 
   private:
+    // By the terminal's rows: the frame's row firstRow_ is its row 1.
     const Cell& wanted(int row, int column) const {
-        return frame_.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+        return frame_.cells[static_cast<size_t>((row + firstRow_ - 2) * kColumns + column - 1)];
     }
     Cell& shown(int row, int column) {
         return t_.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
     }
 
     void setAttribute(int attribute) {
-        std::string p = sgrParameters(t_.attribute, attribute, options_.monochrome);
+        std::string p = sgrParameters(t_.attribute, attribute, options_);
         if (!p.empty()) {
             out_ += "\x1b[";
             out_ += p;
@@ -145,14 +143,24 @@ class Renderer {
         t_.repaintAll = false;
     }
 
-    // Line feeds on the bottom row: the terminal's own contents scroll up
-    // with the cells, as the PC's screen does.
+    // Line feeds on the bottom row (count > 0) or reverse line feeds on the
+    // top row: the terminal's own contents move with the cells, as the PC's
+    // screen scrolls.
     void scrollTerminal(int count) {
-        moveTo(t_.rows, 1);
         setAttribute(7);
-        out_.append(static_cast<size_t>(count), '\n');
-        std::move(t_.cells.begin() + count * kColumns, t_.cells.end(), t_.cells.begin());
-        std::fill(t_.cells.end() - count * kColumns, t_.cells.end(), Cell{});
+        const auto rows = static_cast<std::ptrdiff_t>(count < 0 ? -count : count) * kColumns;
+        if (count > 0) {
+            moveTo(t_.rows, 1);
+            out_.append(static_cast<size_t>(count), '\n');
+            std::move(t_.cells.begin() + rows, t_.cells.end(), t_.cells.begin());
+            std::fill(t_.cells.end() - rows, t_.cells.end(), Cell{});
+        } else {
+            moveTo(1, 1);
+            for (int i = 0; i < -count; ++i)
+                out_ += "\x1bM";
+            std::move_backward(t_.cells.begin(), t_.cells.end() - rows, t_.cells.end());
+            std::fill(t_.cells.begin(), t_.cells.begin() + rows, Cell{});
+        }
     }
 
     void appendGlyph(uint8_t code) {
@@ -204,7 +212,7 @@ class Renderer {
                 t_.cursorColumn = column;
                 return;
             }
-            if (forwardCost < absoluteCost) {
+            if (options_.cursorForward && forwardCost < absoluteCost) {
                 out_ += "\x1b[";
                 if (gap > 1)
                     appendNumber(out_, gap);
@@ -243,11 +251,11 @@ class Renderer {
     }
 
     void placeCursor() {
-        int row = std::max(1, std::min(frame_.cursorRow, drawRows_));
+        int row = std::max(1, std::min(frame_.cursorRow - firstRow_ + 1, drawRows_));
         int column = std::max(1, std::min(frame_.cursorColumn, drawColumns_));
         moveTo(row, column);
         int show = frame_.cursorVisible ? 1 : 0;
-        if (t_.cursorShown != show) {
+        if (t_.cursorShown != show && options_.cursorVisibility) {
             out_ += show ? "\x1b[?25h" : "\x1b[?25l";
             t_.cursorShown = show;
         }
@@ -259,15 +267,19 @@ class Renderer {
     std::string& out_;
     const int drawRows_;
     const int drawColumns_;
+    const int firstRow_; // the window follows the cursor
 };
 
 } // namespace
 
-std::string sgrParameters(int from, int to, bool monochrome) {
+std::string sgrParameters(int from, int to, const RenderOptions& options) {
+    if (from == to)
+        return "";
+    const Style wanted = styleOf(to, options);
+    std::string full = fullParameters(wanted);
     if (from < 0)
-        return monochrome ? monoFull(to) : colourFull(to);
-    std::string change = monochrome ? monoChange(from, to) : colourChange(from, to);
-    std::string full = monochrome ? monoFull(to) : colourFull(to);
+        return full;
+    std::string change = changeParameters(styleOf(from, options), wanted);
     return full.size() < change.size() ? full : change;
 }
 

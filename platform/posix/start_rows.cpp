@@ -1,12 +1,12 @@
 #include "platform/posix/start_rows.h"
 
 #include "platform/host/cp437.h"
+#include "platform/host/path_name.h"
+#include "platform/posix/colour_map.h"
 
 namespace posix {
 
 namespace {
-
-const int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The colours of an SGR state: -1 is the terminal's default.
 struct Style {
@@ -17,17 +17,20 @@ struct Style {
     bool reverse = false;
 
     void apply(const std::string& params) {
+        // A number longer than any SGR code is no code (-1), as a cursor
+        // report with numbers too long for a screen is no report.
+        constexpr int kLongestNumber = 5;
         std::vector<int> codes;
         int value = 0;
-        bool any = false;
+        int digits = 0;
         for (char c : params + ";") {
             if (c >= '0' && c <= '9') {
-                value = value * 10 + (c - '0');
-                any = true;
+                if (++digits <= kLongestNumber)
+                    value = value * 10 + (c - '0');
             } else {
-                codes.push_back(any ? value : 0);
+                codes.push_back(digits > kLongestNumber ? -1 : value);
                 value = 0;
-                any = false;
+                digits = 0;
             }
         }
         for (size_t i = 0; i < codes.size(); ++i) {
@@ -70,7 +73,7 @@ struct Style {
     }
 
     static int pc(int colour, int fallback) {
-        return colour < 0 ? fallback : (kAnsiToPc[colour & 7] | (colour & 8));
+        return colour < 0 ? fallback : (swapColourNumbering(colour) | (colour & 8));
     }
 
     uint8_t attribute() const {
@@ -117,16 +120,8 @@ std::vector<Cell> cellsFromCapture(const std::string& line) {
             ++i;
             continue;
         }
-        long cp = b[i];
         int length = 1;
-        if (b[i] >= 0x80) {
-            length = utf8SequenceLength(b[i]);
-            if (length == 0 || i + static_cast<size_t>(length) > n ||
-                (cp = decodeUtf8(b + i, length)) < 0) {
-                length = 1;
-                cp = -1;
-            }
-        }
+        long cp = nextUtf8(b + i, n - i, length);
         int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
         row.push_back(Cell{static_cast<uint8_t>(code < 0 ? '?' : code), style.attribute()});
         i += static_cast<size_t>(length);
@@ -138,10 +133,7 @@ std::vector<Cell> cellsFromCapture(const std::string& line) {
 std::vector<Cell> syntheticPromptRow(const std::string& directory, int argumentCount,
                                      char** arguments, bool utf8) {
     std::string text = directory + ">";
-    std::string program = argumentCount > 0 && arguments[0] ? arguments[0] : "vesk";
-    size_t slash = program.rfind('/');
-    if (slash != std::string::npos)
-        program.erase(0, slash + 1);
+    std::string program = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
     text += localeToCp437(program, utf8);
     for (int i = 1; i < argumentCount; ++i) {
         text += ' ';

@@ -210,7 +210,8 @@ void captureStartScreen(int argumentCount, char** arguments) {
 
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.
-    s.terminal.cells = m.cells;
+    s.terminal.cells = topRows(m, s.terminal.rows);
+    s.terminal.firstRow = 1;
     s.terminal.untrusted = true;
     s.terminal.repaintAll = false;
     m.changed = true;

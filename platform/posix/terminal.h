@@ -4,15 +4,23 @@
 
 #include "platform/posix/render.h"
 
+#include <signal.h>
 #include <string>
 #include <vector>
 
 namespace posix {
 
 constexpr int kMinimumRows = 24;
+// The screen has the PC's 25 rows at least; a 24-row terminal shows a
+// window of them that follows the cursor.
+constexpr int kScreenRowsAtLeast = 25;
 
 // The program's screen: what readCell gives and what a render shows.
 using ScreenModel = cells::CellScreen;
+
+// The first rows of the screen, as many as a terminal of `terminalRows`
+// shows (rows x 80).
+std::vector<Cell> topRows(const ScreenModel& screen, int terminalRows);
 
 struct TerminalSession {
     ScreenModel screen;
@@ -23,6 +31,8 @@ struct TerminalSession {
     // Keyboard bytes read but not yet decoded, and whether more can come.
     std::string pending;
     bool inputEnded = false;
+    // The rest of an overlong escape sequence is still to be skipped.
+    bool skippingSequence = false;
 };
 
 TerminalSession& session();
@@ -44,10 +54,14 @@ void renderIfChanged();
 // Signals seen since the last look: a resize is applied to the screen, a
 // hang-up ends the input.
 void takeSignals();
+// The signals whose handlers only leave a note for takeSignals, and whether
+// one has been left and not yet taken.
+void noteSignals(sigset_t& set);
+bool signalsNoted();
 
 // keyboard.cpp
-// Waits up to `milliseconds` for keyboard bytes and adds them to `pending`;
-// false when none came (time out, a signal, or the end of input).
+// Waits up to `milliseconds` (-1: for ever) for keyboard bytes and adds them
+// to `pending`; false when none came (time out, a signal, or the end of input).
 bool fillInput(int milliseconds);
 // Asks the terminal where its cursor is; keys typed meanwhile stay pending.
 bool askCursorPosition(int& row, int& column);

@@ -1,4 +1,5 @@
 // Raw mode, signals and the bytes that go to the terminal.
+#include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
@@ -63,6 +64,8 @@ void onBrokenPipe(int) {} // a write then fails with EPIPE, and output is droppe
 // again ends the process by it and the exit status tells the truth.
 void onFatal(int signal) {
     int saved = errno;
+    endRunningCommand();
+    host::removeTemporaries();
     restoreTerminal();
     ::raise(signal);
     errno = saved;
@@ -127,13 +130,13 @@ void takeTerminalSize() {
     s.terminal.rows = rows;
     s.terminal.columns = columns;
     ScreenModel& m = s.screen;
-    const int wanted = std::max(rows, kMinimumRows);
+    const int wanted = std::max(rows, kScreenRowsAtLeast);
     if (wanted != m.rows) {
         m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
         m.rows = wanted;
         m.cursorRow = std::min(m.cursorRow, wanted);
     }
-    s.terminal.cells.resize(m.cells.size(), Cell{});
+    s.terminal.cells.resize(static_cast<size_t>(std::min(rows, m.rows)) * kColumns, Cell{});
     s.terminal.cursorRow = s.terminal.cursorColumn = 0;
     m.changed = true;
 }
@@ -197,6 +200,16 @@ bool terminalHungUp() {
     return gHungUp != 0;
 }
 
+void noteSignals(sigset_t& set) {
+    sigemptyset(&set);
+    for (int signal : {SIGWINCH, SIGHUP, SIGCONT, SIGTSTP})
+        sigaddset(&set, signal);
+}
+
+bool signalsNoted() {
+    return gResized != 0 || gHungUp != 0 || gContinued != 0;
+}
+
 void takeSignals() {
     TerminalSession& s = session();
     if (gHungUp)
@@ -227,8 +240,9 @@ void render() {
     Frame frame;
     frame.rows = m.rows;
     frame.cells = m.cells.data();
-    frame.cursorRow = m.cursorRow;
-    frame.cursorColumn = m.cursorColumn;
+    const CursorPosition cursor = m.shownCursor();
+    frame.cursorRow = cursor.row;
+    frame.cursorColumn = cursor.column;
     frame.cursorVisible = m.cursorVisible;
     frame.scrolls = m.scrolls;
     frame.cleared = m.cleared;
@@ -263,13 +277,16 @@ void resumeTerminal() {
     // sides, so only what the program writes from now on is sent, and its
     // next clear of the screen reaches the terminal.
     std::fill(m.cells.begin(), m.cells.end(), Cell{});
-    m.cursorRow = known ? std::min(row, m.rows) : m.rows;
+    TerminalState& t = s.terminal;
+    // The terminal's rows stand for the screen's rows from the window's top.
+    const int firstRow = std::max(1, std::min(t.firstRow, m.rows - t.rows + 1));
+    m.cursorRow = known ? std::min(row + firstRow - 1, m.rows) : m.rows;
     m.cursorColumn = known ? std::min(column, kColumns) : 1;
     m.scrolls = 0;
     m.cleared = false;
     m.changed = true;
-    TerminalState& t = s.terminal;
-    t.cells = m.cells;
+    t.cells = topRows(m, t.rows);
+    t.firstRow = firstRow;
     t.untrusted = true;
     t.cursorRow = known ? row : 0;
     t.cursorColumn = known ? column : 0;

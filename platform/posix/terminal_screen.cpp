@@ -3,11 +3,19 @@
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
 
+#include <algorithm>
+
 namespace posix {
 
 TerminalSession& session() {
     static TerminalSession s;
     return s;
+}
+
+std::vector<Cell> topRows(const ScreenModel& screen, int terminalRows) {
+    const int rows = std::max(0, std::min(terminalRows, screen.rows));
+    return std::vector<Cell>(screen.cells.begin(),
+                             screen.cells.begin() + static_cast<std::ptrdiff_t>(rows) * kColumns);
 }
 
 } // namespace posix

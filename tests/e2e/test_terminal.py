@@ -205,9 +205,32 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(t.text_rows()[:29], [str(n) for n in range(12, 41)])
                 t.close()
 
-    def test_a_hang_up_during_a_command_ends_the_command_and_vesk(self):
-        # vesk leads the pane's session, so only vesk hears of the hang-up;
-        # it passes it on instead of waiting for a command nobody can see.
+    def test_waiting_at_the_prompt_wakes_only_for_keys_and_signals(self):
+        # Counted in the kernel's tally of the times vesk was scheduled: an
+        # idle wait is one blocked call, a resize or a key ends it at once.
+        def wake_ups(pid):
+            with open("/proc/%d/status" % pid) as f:
+                return sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+
+        self.touch("A.TXT")
+        t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()))
+        row = self.wait_command_row(t)
+        t.wait_stable()
+        pid = t.pane_pid()
+        before = wake_ups(pid)
+        t.pause(0.5)
+        self.assertEqual(wake_ups(pid), before, "woke while nothing happened")
+        t.resize(80, 30)
+        t.wait_until(lambda s: wake_ups(pid) > before, what="a wake-up for the resize")
+        t.send_text("dir")
+        t.wait_for_row(row, "C:\\WORK> dir")
+
+    def test_vesk_ended_during_a_command_ends_the_command_and_its_temporary_files(self):
+        # (how vesk is ended, its exit as tmux sees it: status, signal).
+        # vesk leads the pane's session, so only vesk hears of a hang-up; it
+        # passes it on instead of waiting for a command nobody can see. A
+        # fatal signal does the same on its way out. Either way the two
+        # temporary files of the command are gone.
         def processes(word):
             found = []
             for pid in os.listdir("/proc"):
@@ -219,15 +242,6 @@ class Terminal(unittest.TestCase):
                     pass
             return found
 
-        marker = str(40000 + os.getpid() % 20000)
-        t = self.session("exec " + shlex.quote(vesk_binary()))
-        t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
-        t.send_text("sleep %s; echo ran > after" % marker)
-        t.send_keys("Enter")
-        t.wait_until(lambda s: processes(marker), what="the command running")
-        vesk_pid = t.pane_pid()
-        t.close()
-
         def ended(pid):
             try:
                 with open("/proc/%s/stat" % pid) as f:
@@ -235,12 +249,65 @@ class Terminal(unittest.TestCase):
             except OSError:
                 return True
 
+        cases = (("hang-up", None), ("SIGTERM", signal.SIGTERM), ("SIGSEGV", signal.SIGSEGV),
+                 ("SIGXCPU", signal.SIGXCPU))
+        for number, (name, sig) in enumerate(cases):
+            with self.subTest(ended_by=name):
+                self.forget_records()
+                temporary = tempfile.mkdtemp(prefix="vesk-tmpdir-")
+                self.addCleanup(shutil.rmtree, temporary, ignore_errors=True)
+                marker = str(40000 + (os.getpid() * len(cases) + number) % 20000)
+                # A signal goes to vesk started from a shell that outlives it
+                # (the kernel would hang up the command if vesk led the
+                # session); a hang-up reaches only vesk when it leads it.
+                program = shlex.quote(vesk_binary())
+                t = self.session("exec " + program if sig is None else wrapped(PROMPT_ROW, program),
+                                 env={"TMPDIR": temporary})
+                t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
+                # A child of the shell runs on after the shell itself: the
+                # whole process group must end, not only the shell.
+                t.send_text("sleep %s & sleep %s; echo ran > ran" % (marker, marker))
+                t.send_keys("Enter")
+                t.wait_until(lambda s: len(processes(marker)) == 2, what="the command running")
+                self.assertEqual(len(os.listdir(temporary)), 2)
+                if sig is None:
+                    vesk_pid = t.pane_pid()
+                    t.close()
+                else:
+                    vesk_pid = int(self.wait_file(t, "pid"))
+                    os.kill(vesk_pid, sig)
+                    self.assertEqual(self.wait_file(t, "status"), str(128 + sig))
+
+                deadline = time.monotonic() + 5
+                while processes(marker) or not ended(vesk_pid):
+                    if time.monotonic() > deadline:
+                        self.fail("the command or vesk still runs after the " + name)
+                    time.sleep(0.02)
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "ran")))
+                self.assertEqual(os.listdir(temporary), [])
+                t.close()
+
+    def test_an_interactive_shell_ends_with_vesk_and_leaves_no_start_up_file(self):
+        # bash ignores SIGTERM when interactive, so what it is sent matters.
+        temporary = tempfile.mkdtemp(prefix="vesk-tmpdir-")
+        self.addCleanup(shutil.rmtree, temporary, ignore_errors=True)
+        t = self.session(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())),
+                         env={"TMPDIR": temporary, "COMSPEC": "/bin/bash"})
+        t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
+        t.send_text("shell")
+        t.send_keys("Enter")
+        t.wait_until(lambda s: len(os.listdir(temporary)) == 2, what="the shell's files")
+        t.send_text("echo $$ > shell-pid")
+        t.send_keys("Enter")
+        shell_pid = self.wait_file(t, "shell-pid")
+        os.kill(int(self.wait_file(t, "pid")), signal.SIGTERM)
+        self.assertEqual(self.wait_file(t, "status"), str(128 + signal.SIGTERM))
         deadline = time.monotonic() + 5
-        while processes(marker) or not ended(vesk_pid):
+        while os.path.exists("/proc/" + shell_pid):
             if time.monotonic() > deadline:
-                self.fail("the command or vesk still runs after the hang-up")
+                self.fail("the interactive shell still runs after vesk ended")
             time.sleep(0.02)
-        self.assertFalse(os.path.exists(os.path.join(self.dir, "after")))
+        self.assertEqual(os.listdir(temporary), [])
 
     def test_a_terminal_smaller_than_80_by_24_gets_a_message(self):
         # The last case starts vesk by a name that holds a title sequence:

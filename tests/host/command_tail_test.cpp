@@ -8,13 +8,13 @@ namespace {
 using files_test::ScopedEnv;
 using files_test::str;
 
-std::string tailOf(std::vector<std::string> arguments) {
+std::string tailOf(std::vector<std::string> arguments, int16_t* leftOut = nullptr) {
     arguments.insert(arguments.begin(), "vesk");
     std::vector<char*> argv;
     for (std::string& a : arguments)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    return str(host::commandTailFrom(static_cast<int>(arguments.size()), argv.data()));
+    return str(host::commandTailFrom(static_cast<int>(arguments.size()), argv.data(), leftOut));
 }
 
 TEST(CommandTail, ArgumentsJoinedByOneBlank) {
@@ -24,6 +24,7 @@ TEST(CommandTail, ArgumentsJoinedByOneBlank) {
     struct Case {
         std::vector<std::string> arguments;
         std::string tail;
+        int16_t leftOut = 0;
     };
     const Case cases[] = {
         {{}, ""},
@@ -34,15 +35,19 @@ TEST(CommandTail, ArgumentsJoinedByOneBlank) {
         {{"two words"}, "two words"},
         {{"", "a", "", "b"}, "a b"},            // an empty argument names nothing
         {{long250, "abcd"}, long250 + " abcd"}, // 255, just fits
-        {{long250, "abcde", "z"}, long250},     // never half an argument
-        {{long300, "b"}, ""},
+        {{long250, "abcde", "z"}, long250, 2},  // never half an argument
+        {{long300, "b"}, "", 2},
+        {{long250, "abcde", "", "z"}, long250, 2}, // still no spec in an empty one
         {{"\xC3\xBC"
           "ber"},
          "\x81"
          "ber"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(tailOf(c.arguments), c.tail) << c.tail;
+    for (const Case& c : cases) {
+        int16_t leftOut = -1;
+        EXPECT_EQ(tailOf(c.arguments, &leftOut), c.tail) << c.tail;
+        EXPECT_EQ(leftOut, c.leftOut) << c.tail;
+    }
 }
 
 } // namespace

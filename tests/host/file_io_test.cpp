@@ -39,6 +39,32 @@ TEST(FileIo, ReadAndWriteInPlace) {
     EXPECT_EQ(str(lastFileError()), "Bad file descriptor");
 }
 
+// Until closeAll the file on disk is the old one; then the whole new one
+// replaces it, and no copy is left beside it.
+TEST(FileIo, WritesReachTheFileWholeAtClose) {
+    TempTree tree;
+    tree.file("data.bin", "old contents");
+    int16_t h = openReadWrite(text("data.bin"));
+    ASSERT_NE(h, 0);
+    EXPECT_TRUE(writeBytes(h, 1, bytesOf("NEW"), 3));
+    EXPECT_TRUE(writeBytes(h, 5, bytesOf("CONTENTS"), 8));
+    EXPECT_EQ(tree.read("data.bin"), "old contents");
+    uint8_t buffer[16] = {};
+    EXPECT_EQ(readBytes(h, buffer, 16), 0); // the position is past the last write
+    EXPECT_EQ(fileLength(h), 12u);
+    EXPECT_TRUE(closeAll());
+    EXPECT_EQ(tree.read("data.bin"), "NEW CONTENTS");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.root()), {}), 1);
+
+    // A handle closed without a write leaves the file as it was, inode and all.
+    struct stat before, after;
+    ASSERT_EQ(stat(tree.at("data.bin").c_str(), &before), 0);
+    ASSERT_NE(openReadWrite(text("data.bin")), 0);
+    EXPECT_TRUE(closeAll());
+    ASSERT_EQ(stat(tree.at("data.bin").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
 TEST(FileIo, OpeningFails) {
     TempTree tree;
     tree.directory("sub");

@@ -29,9 +29,12 @@ class Terminal {
         size_t i = 0;
         while (i < bytes.size()) {
             uint8_t c = b[i];
-            if (c == 0x1B) {
+            if (c == 0x1B && i + 1 < bytes.size() && b[i + 1] == 'M') {
+                reverseLineFeed();
+                i += 2;
+            } else if (c == 0x1B) {
                 ASSERT_LT(i + 1, bytes.size());
-                ASSERT_EQ(b[i + 1], '[') << "only CSI sequences are sent";
+                ASSERT_EQ(b[i + 1], '[') << "only CSI sequences and reverse line feeds are sent";
                 size_t end = i + 2;
                 while (end < bytes.size() && !(b[end] >= 0x40 && b[end] <= 0x7E))
                     ++end;
@@ -115,6 +118,9 @@ class Terminal {
             fg_ = 7;
             bg_ = 0;
             blink_ = false;
+            bold_ = false;
+        } else if (p == 1 || p == 22) {
+            bold_ = p == 1; // a terminal of 8 colours shows bold as bright
         } else if (p >= 30 && p <= 37) {
             fg_ = ansiToPc[p - 30];
         } else if (p >= 90 && p <= 97) {
@@ -128,7 +134,9 @@ class Terminal {
         }
     }
 
-    uint8_t attribute() const { return static_cast<uint8_t>(fg_ | bg_ << 4 | (blink_ ? 0x80 : 0)); }
+    uint8_t attribute() const {
+        return static_cast<uint8_t>(fg_ | (bold_ ? 8 : 0) | bg_ << 4 | (blink_ ? 0x80 : 0));
+    }
 
     void lineFeed() {
         if (row_ < rows_) {
@@ -137,6 +145,16 @@ class Terminal {
         }
         cells_.erase(cells_.begin(), cells_.begin() + columns_);
         cells_.resize(static_cast<size_t>(rows_ * columns_), Cell{' ', attribute()});
+    }
+
+    void reverseLineFeed() {
+        pendingWrap_ = false;
+        if (row_ > 1) {
+            --row_;
+            return;
+        }
+        cells_.insert(cells_.begin(), static_cast<size_t>(columns_), Cell{' ', attribute()});
+        cells_.resize(static_cast<size_t>(rows_ * columns_));
     }
 
     void glyph(uint32_t cp) {
@@ -161,6 +179,7 @@ class Terminal {
     bool shown_ = true;
     int fg_ = 7, bg_ = 0;
     bool blink_ = false;
+    bool bold_ = false;
 };
 
 struct Screen {
@@ -212,17 +231,21 @@ TerminalState freshTerminal(int rows, int columns = 80) {
     return t;
 }
 
-void expectShows(const Terminal& term, Screen& screen, const std::string& when) {
-    for (int r = 1; r <= screen.rows; ++r)
+// A terminal lower than the screen shows the rows from `first` on.
+void expectShows(const Terminal& term, Screen& screen, const std::string& when, int termRows = 0,
+                 int first = 1) {
+    if (termRows == 0)
+        termRows = screen.rows;
+    for (int r = 1; r <= termRows; ++r)
         for (int c = 1; c <= 80; ++c) {
-            Cell want = screen.at(r, c);
+            Cell want = screen.at(r + first - 1, c);
             Cell got = term.at(r, c);
             if (want.character == 0)
                 want.character = ' '; // NUL shows as a blank
             ASSERT_EQ(int(got.character), int(want.character)) << when << " at " << r << "," << c;
             ASSERT_EQ(int(got.attribute), int(want.attribute)) << when << " at " << r << "," << c;
         }
-    EXPECT_EQ(term.row(), screen.cursorRow) << when;
+    EXPECT_EQ(term.row(), screen.cursorRow - first + 1) << when;
     EXPECT_EQ(term.column(), screen.cursorColumn) << when;
     EXPECT_EQ(term.cursorShown(), screen.visible) << when;
 }
@@ -250,6 +273,80 @@ TEST(Render, FullPageOfEveryCodeAndAttribute) {
     term.feed(screen.render(t));
     expectShows(term, screen, "first page");
     EXPECT_EQ(screen.render(t), "");
+}
+
+// Eight colours: bright foregrounds as bold plus the normal colour, never
+// SGR 90-97; the screen shows the same attributes.
+TEST(Render, EightColoursShowBrightAsBold) {
+    Screen screen(25);
+    screen.clear();
+    for (int i = 0; i < 25 * 80; ++i)
+        screen.cells[static_cast<size_t>(i)] =
+            Cell{static_cast<uint8_t>('A' + i % 26), static_cast<uint8_t>((i / 3) % 256)};
+    RenderOptions eight;
+    eight.colours = 8;
+    TerminalState t = freshTerminal(25);
+    Terminal term(25, 80);
+    std::string out = screen.render(t, eight);
+    term.feed(out);
+    expectShows(term, screen, "eight colours");
+    for (int code = 90; code <= 97; ++code)
+        EXPECT_EQ(count(out, ";" + std::to_string(code)) + count(out, "[" + std::to_string(code)),
+                  0)
+            << code;
+
+    struct {
+        int from, to;
+        const char* params;
+    } changes[] = {
+        {-1, 0x0D, "0;35;40;1"}, {0x07, 0x0F, "1"},  {0x0F, 0x07, "22"},
+        {0x0E, 0x02, "32;22"},   {0x0A, 0x0C, "31"}, {-1, 0x8F, "0;37;40;1;5"},
+    };
+    for (const auto& c : changes)
+        EXPECT_EQ(posix::sgrParameters(c.from, c.to, eight), c.params) << c.from << "->" << c.to;
+}
+
+// The colour parameters terminfo gives are used as they are, and a
+// terminal without bold loses brightness rather than getting SGR 1.
+TEST(Render, ColoursInTheTerminalsOwnParameters) {
+    RenderOptions o;
+    for (int n = 0; n < 16; ++n)
+        o.foreground[static_cast<size_t>(n)] = "38;5;" + std::to_string(n);
+    EXPECT_EQ(posix::sgrParameters(-1, 0x1D, o), "0;38;5;13;44");
+    EXPECT_EQ(posix::sgrParameters(0x1D, 0x19, o), "38;5;12");
+    RenderOptions plain;
+    plain.colours = 8;
+    plain.bold = false;
+    EXPECT_EQ(posix::sgrParameters(-1, 0x0F, plain), "0;37;40");
+    EXPECT_EQ(posix::sgrParameters(0x07, 0x0F, plain), "");
+}
+
+// A terminal without cursor visibility or cursor-forward controls is sent
+// neither, and still shows the page.
+TEST(Render, WithoutCursorControlsTheyAreNotSent) {
+    Screen screen(25);
+    screen.clear();
+    screen.write(2, 1, "ONE", 7);
+    screen.write(2, 40, "TWO", 0x1E);
+    screen.cursorRow = 2;
+    screen.cursorColumn = 60;
+    RenderOptions bare;
+    bare.cursorVisibility = false;
+    bare.cursorForward = false;
+    TerminalState t = freshTerminal(25);
+    Terminal term(25, 80);
+    std::string out = screen.render(t, bare);
+    term.feed(out);
+    EXPECT_EQ(out.find("?25"), std::string::npos);
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1))
+        EXPECT_NE(out[out.find_first_of("mHJChl", at + 2)], 'C');
+    for (int c = 1; c <= 80; ++c) {
+        Cell want = screen.at(2, c);
+        EXPECT_EQ(int(term.at(2, c).character), want.character ? want.character : ' ') << c;
+        EXPECT_EQ(int(term.at(2, c).attribute), want.attribute) << c;
+    }
+    EXPECT_EQ(term.row(), 2);
+    EXPECT_EQ(term.column(), 60);
 }
 
 TEST(Render, OneCellChangeIsAHandfulOfBytes) {
@@ -292,8 +389,8 @@ TEST(Render, ColourParameters) {
     const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int pc = 0; pc < 16; ++pc) {
         std::string fg = std::to_string((pc & 8 ? 90 : 30) + ansi[pc & 7]);
-        EXPECT_EQ(posix::sgrParameters(-1, pc, false), "0;" + fg + ";40") << pc;
-        EXPECT_EQ(posix::sgrParameters(-1, pc << 4 & 0x70, false),
+        EXPECT_EQ(posix::sgrParameters(-1, pc, RenderOptions{}), "0;" + fg + ";40") << pc;
+        EXPECT_EQ(posix::sgrParameters(-1, pc << 4 & 0x70, RenderOptions{}),
                   "0;30;" + std::to_string(40 + ansi[pc & 7]))
             << pc;
     }
@@ -306,7 +403,8 @@ TEST(Render, ColourParameters) {
         {0x1E, 0x1A, "92"}, {0x4F, 0x4F, ""},
     };
     for (const auto& c : changes)
-        EXPECT_EQ(posix::sgrParameters(c.from, c.to, false), c.params) << c.from << "->" << c.to;
+        EXPECT_EQ(posix::sgrParameters(c.from, c.to, RenderOptions{}), c.params)
+            << c.from << "->" << c.to;
 }
 
 // NO_COLOR: the monochrome adapter's reading of an attribute.
@@ -319,8 +417,10 @@ TEST(Render, MonochromeParameters) {
         {-1, 0x87, "0;5"}, {7, 0x0F, "1"},    {0x09, 0x01, "22"}, {0x70, 0x07, "0"},
         {7, 0x1E, "1"},    {7, 0x17, ""},     {0x79, 0x07, "0"},
     };
+    RenderOptions mono;
+    mono.monochrome = true;
     for (const auto& c : changes)
-        EXPECT_EQ(posix::sgrParameters(c.from, c.to, true), c.params) << c.from << "->" << c.to;
+        EXPECT_EQ(posix::sgrParameters(c.from, c.to, mono), c.params) << c.from << "->" << c.to;
 }
 
 TEST(Render, MonochromeSendsNoColours) {
@@ -444,6 +544,37 @@ TEST(Render, RandomEditsStayInStep) {
                 expectShows(term, screen,
                             "width " + std::to_string(width) + " step " + std::to_string(step));
             }
+        }
+    }
+}
+
+// A 25-row screen on a 24-row terminal: the window holds the cursor, on
+// the bottom row only when the cursor is there, and what the terminal
+// shows moves with the window and with the screen's scrolls.
+TEST(Render, ALowerTerminalShowsTheWindowThatHoldsTheCursor) {
+    std::mt19937 random(2524);
+    Screen screen(25);
+    TerminalState t = freshTerminal(24);
+    Terminal term(24, 80);
+    for (int step = 0; step < 400; ++step) {
+        int action = random() % 10;
+        if (action < 5) {
+            int row = 1 + random() % 25, column = 1 + random() % 70;
+            screen.write(row, column, std::string(1 + random() % 10, 'a' + random() % 26),
+                         static_cast<uint8_t>(random() % 256));
+        } else if (action == 5) {
+            screen.scroll();
+        } else if (action == 6) {
+            screen.clear();
+        } else {
+            // Mostly on the last two rows, where the window turns.
+            screen.cursorRow = random() % 2 ? 24 + random() % 2 : 1 + random() % 25;
+            screen.cursorColumn = 1 + random() % 80;
+        }
+        if (random() % 2 == 0) {
+            term.feed(screen.render(t));
+            expectShows(term, screen, "step " + std::to_string(step), 24,
+                        screen.cursorRow == 25 ? 2 : 1);
         }
     }
 }

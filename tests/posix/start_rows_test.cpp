@@ -33,6 +33,18 @@ TEST(StartRows, TmuxCaptureGivesCharactersAndAttributes) {
     EXPECT_EQ(row[79].character, ' ');
 }
 
+TEST(StartRows, CaptureNumbersTooLongForAnSgrCodeAreNoCode) {
+    // Each one alone is ignored; the codes beside it still count.
+    std::vector<Cell> row =
+        posix::cellsFromCapture("\x1b[99999999999999mA\x1b[1;99999999999999999999;44mB\x1b[0m"
+                                "\x1b[38;5;99999999999mC\x1b[00031mD");
+    EXPECT_EQ(text(row), "ABCD");
+    EXPECT_EQ(row[0].attribute, 0x07);
+    EXPECT_EQ(row[1].attribute, 0x1F); // bold on blue
+    EXPECT_EQ(row[2].attribute, 0x07); // no palette colour: the default
+    EXPECT_EQ(row[3].attribute, 0x04); // five digits are still a number
+}
+
 TEST(StartRows, CaptureNeverReadsPastColumn80) {
     std::vector<Cell> row = posix::cellsFromCapture(std::string(100, 'x') + ">");
     ASSERT_EQ(row.size(), 80u);

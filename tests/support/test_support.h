@@ -1,5 +1,6 @@
 // What the tests of every layer share: texts as strings and a temporary
-// directory tree that is the working directory while it lives.
+// directory tree that is the working directory while it lives, alone or as
+// a test fixture.
 #pragma once
 
 #include "common/text.h"
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <ftw.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -85,6 +87,27 @@ class TempTree {
   private:
     std::string previous_;
     std::string root_;
+};
+
+// A fixture working in a fresh TempTree; the old working directory comes
+// back at the end.
+class InTemporaryDirectory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tree_ = std::make_unique<TempTree>();
+        root_ = tree_->root();
+    }
+    void TearDown() override { tree_.reset(); }
+    // A file relative to the temporary directory; its directories are made.
+    void makeFile(const std::string& path) { tree_->fileAndDirectories(path); }
+    void makeDirectory(const std::string& path) {
+        std::filesystem::create_directories(root_ / std::filesystem::path(path));
+    }
+    const std::filesystem::path& root() const { return root_; }
+
+  private:
+    std::unique_ptr<TempTree> tree_;
+    std::filesystem::path root_;
 };
 
 } // namespace test_support

@@ -1,6 +1,8 @@
 // What an entered line does, given straight to the dispatcher.
 #include "lister_ui_fixture.h"
 
+#include <cctype>
+
 namespace ui_test {
 namespace {
 
@@ -11,12 +13,7 @@ class Dispatch : public ListerScreen {
     // A line as the key loop hands it over: still in the command line.
     int dispatch(const std::string& line) {
         state().line.text = text(line);
-        try {
-            outcome_ = dispatchLine(state(), text(line));
-            return kLeftKeyLoop;
-        } catch (const memory::ProgramEnded& ended) {
-            return ended.exitCode;
-        }
+        return stopOf(memory::runScripted([&] { outcome_ = dispatchLine(state(), text(line)); }));
     }
 };
 
@@ -67,8 +64,9 @@ TEST_P(RecolourCommand, ColoursTheEntriesHoldingThePattern) {
     // The line is emptied and the page redrawn in the new colours.
     EXPECT_EQ(str(state().line.text), "");
     EXPECT_EQ(memory::clearCount(), 2);
+    const int16_t firstColumns[] = {1, 14, 27, 40, 53};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(memory::cellAttribute(1, static_cast<int16_t>(13 * i + 1)), r.colours[i]);
+        EXPECT_EQ(memory::cellAttribute(1, firstColumns[i]), r.colours[i]);
     EXPECT_EQ(memory::rowTrimmed(3), "C:\\WORK>");
 }
 
@@ -111,28 +109,43 @@ TEST_F(Dispatch, ARecolourRedrawsThePageThatWasShowing) {
 
 // ---- Commands and the step after them
 
+// The command starts in C:\WORK; `movesTo` is where it leaves the directory
+// ("" it stays), `status` its exit status.
 struct Command {
-    int16_t drivePosition;
+    std::string prompt; // as captured
     std::string line;
-    std::string commandRun; // "-": none
-    bool rebuilt;           // else the pause
+    std::string commandRun;
+    std::string movesTo;
+    uint8_t status;
+    std::string promptAfter;
+    bool pause;
 };
 
 void PrintTo(const Command& c, std::ostream* out) {
-    *out << '"' << c.line << "\" drive at " << c.drivePosition;
+    *out << '"' << c.line << "\" at \"" << c.prompt << "\" to \"" << c.movesTo << "\" status "
+         << int(c.status);
 }
 
 class AfterCommand : public Dispatch, public ::testing::WithParamInterface<Command> {};
 
-TEST_P(AfterCommand, RebuildsThePromptOrPauses) {
+TEST_P(AfterCommand, RebuildsThePromptWhereTheDirectoryChangedAndPausesUnlessACdWorked) {
     const Command& c = GetParam();
-    state().prompt.drivePosition = c.drivePosition;
-    memory::setCurrentDirectory("C:\\WORK\\SUB");
+    state().prompt = CapturedPrompt{};
+    state().prompt.promptText = text(c.prompt);
+    std::size_t colon = c.prompt.find(":\\");
+    bool drive = colon != std::string::npos && colon > 0 && std::isupper(c.prompt[colon - 1]);
+    state().prompt.drivePosition = drive ? static_cast<int16_t>(colon) : 0;
+    memory::setCurrentDirectory("C:\\WORK");
+    memory::setCommandStatus(c.status);
     showFirstPage();
     std::string drawn = memory::consoleOutput();
     std::string printedBeforeCommand = "?";
     memory::onRunCommand([&](const std::string&) {
         printedBeforeCommand = memory::consoleOutput().substr(drawn.size());
+        if (c.movesTo == "?")
+            memory::failCurrentDirectory(true);
+        else if (!c.movesTo.empty())
+            memory::setCurrentDirectory(c.movesTo);
     });
     push({ch('k'), ch('z')});
 
@@ -140,28 +153,63 @@ TEST_P(AfterCommand, RebuildsThePromptOrPauses) {
     EXPECT_EQ(outcome_, relistSameSpecs);
     EXPECT_EQ(memory::commandsRun(), std::vector<std::string>{c.commandRun});
     EXPECT_EQ(printedBeforeCommand, "\r\n");
+    EXPECT_EQ(str(state().prompt.promptText), c.promptAfter);
     std::string after = memory::consoleOutput().substr(drawn.size());
-    if (c.rebuilt) {
-        EXPECT_EQ(after, "\r\n");
-        EXPECT_EQ(str(state().prompt.promptText), "C:\\WORK\\SUB> ");
-        EXPECT_EQ(memory::pendingKeys(), 2u);
-    } else {
+    if (c.pause) {
         EXPECT_EQ(after, std::string("\r\n") + kPause);
-        EXPECT_EQ(str(state().prompt.promptText), "C:\\WORK> ");
         EXPECT_EQ(memory::pendingKeys(), 1u); // one key, whichever, ends the pause
+    } else {
+        EXPECT_EQ(after, "\r\n");
+        EXPECT_EQ(memory::pendingKeys(), 2u);
     }
 }
 
+const char* const kDrive = "C:\\WORK> ";
+const char* const kSub = "C:\\WORK\\SUB> ";
+
 INSTANTIATE_TEST_SUITE_P(
-    Lines, AfterCommand,
-    ::testing::Values(Command{1, "shell", "", false}, Command{1, "SHELL", "SHELL", false},
-                      Command{1, "shell ", "shell ", false}, Command{1, "dir", "dir", false},
-                      Command{1, "   ", "   ", false}, Command{1, "cd sub", "cd sub", true},
-                      Command{1, "cd", "cd", true}, Command{1, "cd..", "cd..", true},
-                      Command{1, "CD sub", "CD sub", false}, Command{1, "D:", "D:", true},
-                      Command{1, "a:", "a:", true}, Command{1, "D: ", "D: ", false},
-                      Command{1, "D:\\", "D:\\", false}, Command{0, "cd sub", "cd sub", false},
-                      Command{0, "D:", "D:", false}, Command{0, "shell", "", false}));
+    DirectoryStays, AfterCommand,
+    ::testing::Values(Command{kDrive, "shell", "", "", 0, kDrive, true},
+                      Command{kDrive, "SHELL", "SHELL", "", 0, kDrive, true},
+                      Command{kDrive, "shell ", "shell ", "", 0, kDrive, true},
+                      Command{kDrive, "dir", "dir", "", 0, kDrive, true},
+                      Command{kDrive, "dir", "dir", "", 1, kDrive, true},
+                      Command{kDrive, "   ", "   ", "", 0, kDrive, true},
+                      Command{kDrive, "cd", "cd", "", 0, kDrive, false},
+                      Command{kDrive, "CD sub", "CD sub", "", 0, kDrive, true},
+                      Command{kDrive, "D: ", "D: ", "", 0, kDrive, true},
+                      Command{kDrive, "D:\\", "D:\\", "", 0, kDrive, true},
+                      // A directory line that failed: the message stays readable.
+                      Command{kDrive, "cd /nonexistent", "cd /nonexistent", "", 1, kDrive, true},
+                      Command{kDrive, "D:", "D:", "", 2, kDrive, true},
+                      Command{"work> ", "cd sub", "cd sub", "", 0, "work> ", true},
+                      // Removed under vesk: the prompt goes on naming it.
+                      Command{kDrive, "cd .", "cd .", "?", 0, kDrive, false},
+                      Command{kDrive, "rmdir ../WORK", "rmdir ../WORK", "?", 0, kDrive, true},
+                      Command{"work> ", "rmdir ../WORK", "rmdir ../WORK", "?", 0, "work> ", true},
+                      Command{"> ", "cd sub", "cd sub", "", 1, "> ", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    DirectoryChanges, AfterCommand,
+    ::testing::Values(
+        Command{kDrive, "cd sub", "cd sub", "C:\\WORK\\SUB", 0, kSub, false},
+        Command{kDrive, "cd..", "cd..", "C:\\", 0, "C:\\> ", false},
+        Command{kDrive, "D:", "D:", "D:\\", 0, "D:\\> ", false},
+        Command{kDrive, "a:", "a:", "A:\\", 0, "A:\\> ", false},
+        // Any other line that leaves another directory rebuilds
+        // the prompt too, and still pauses.
+        Command{kDrive, "pushd sub", "pushd sub", "C:\\WORK\\SUB", 0, kSub, true},
+        Command{kDrive, "true && cd sub", "true && cd sub", "C:\\WORK\\SUB", 0, kSub, true},
+        Command{kDrive, "CD sub", "CD sub", "C:\\WORK\\SUB", 0, kSub, true},
+        Command{kDrive, "shell", "", "C:\\WORK\\SUB", 0, kSub, true},
+        Command{kDrive, "cd sub; false", "cd sub; false", "C:\\WORK\\SUB", 1, kSub, true},
+        Command{"LABEL C:\\WORK> ", "cd sub", "cd sub", "C:\\WORK\\SUB", 0, "LABEL C:\\WORK\\SUB> ",
+                false},
+        // A prompt without a drive letter cannot be rebuilt; the
+        // default one of the new directory takes its place.
+        Command{"ann@host ~/src> ", "cd sub", "cd sub", "C:\\WORK\\SUB", 0, kSub, true},
+        Command{"c:\\work> ", "shell", "", "C:\\WORK\\SUB", 0, kSub, true},
+        Command{"> ", "pushd sub", "pushd sub", "C:\\WORK\\SUB", 0, kSub, true}));
 
 TEST_F(Dispatch, APauseWaitsThroughEmptyPollsForAnyKey) {
     for (Key last : {ch(13), ch(' '), ext(scanDown), ext(59)}) {

@@ -1,6 +1,6 @@
 #include "lister/driver.h"
 #include "platform/memory/memory_backend.h"
-#include "tests/unit/lister_test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 
 namespace {
 
-using lister_test::str;
+using test_support::str;
 
 constexpr int kScriptRanOut = -1;
 constexpr uint8_t kEnter = 13;
 
 // vesk started at "C:\WORK>" in a temporary directory, run in-process.
-class Driver : public lister_test::InTemporaryDirectory {
+class Driver : public test_support::InTemporaryDirectory {
   protected:
     void SetUp() override {
         InTemporaryDirectory::SetUp();
@@ -35,13 +35,7 @@ class Driver : public lister_test::InTemporaryDirectory {
 
     // The exit code, or kScriptRanOut when the program wanted more keys.
     int run() {
-        try {
-            runProgram(*state_);
-        } catch (const memory::ProgramEnded& ended) {
-            return ended.exitCode;
-        } catch (const memory::KeysExhausted&) {
-        }
-        return kScriptRanOut;
+        return memory::runScripted([&] { runProgram(*state_); }).exitCode;
     }
 
     void makeFiles(int count, const char* format) {

@@ -132,6 +132,26 @@ TEST_F(KeyLoop, ACarriedOutRecolourRedrawsWithAnEmptyLine) {
     EXPECT_EQ(memory::rowTrimmed(3), "C:\\WORK> v");
 }
 
+// Console output with the cursor past column 80 goes on at the start of
+// the next row, as on the PC: nothing typed there is lost from the screen.
+TEST_F(KeyLoop, TextTypedWithTheCursorPastColumn80ShowsOnTheNextRow) {
+    showFirstPage();
+    const std::string line = ">0" + std::string(69, 'z'); // ends in column 80
+    ASSERT_EQ(runKeys(typed(line) + std::vector<Key>{kEnter, ch(27), kAltU} + typed("K")),
+              kScriptRanOut);
+    EXPECT_EQ(str(state().line.text), line + "K");
+    EXPECT_EQ(memory::rowText(3), "C:\\WORK> " + line);
+    EXPECT_EQ(memory::rowTrimmed(4), "K");
+}
+
+TEST_F(KeyLoop, APromptFillingTheRowLeavesTheLineVisibleOnTheNextRow) {
+    setPrompt(std::string(78, 'P') + "> ", 0); // the line starts in column 81
+    showFirstPage();
+    ASSERT_EQ(runKeys(typed("d")), kScriptRanOut);
+    EXPECT_EQ(str(state().line.text), "d");
+    EXPECT_EQ(memory::rowTrimmed(4), "d");
+}
+
 TEST_F(KeyLoop, EmptyPollsArePassedOver) {
     showFirstPage();
     ASSERT_EQ(runKeys({{keyNone, 0}, ch('a'), {keyNone, 0}, {keyNone, 0}, ch('b')}), kScriptRanOut);

@@ -3,6 +3,8 @@
 // the dispatcher.
 #pragma once
 
+#include "common/await_key.h"
+#include "lister/command_line.h"
 #include "lister/dispatch.h"
 #include "lister/history.h"
 #include "lister/key_loop.h"
@@ -33,10 +35,7 @@ inline int16_t entryColour(int n) {
     return static_cast<int16_t>(n % 15 + 1);
 }
 
-struct Key {
-    KeyKind kind;
-    uint8_t code;
-};
+using Key = KeyEvent;
 inline Key ch(uint8_t c) {
     return {keyCharacter, c};
 }
@@ -57,16 +56,8 @@ inline std::vector<Key> repeated(Key k, int times) {
     return std::vector<Key>(static_cast<size_t>(times), k);
 }
 inline void push(const std::vector<Key>& keys) {
-    for (const Key& k : keys) {
-        if (k.kind == keyCharacter)
-            memory::pushCharacter(k.code);
-        else if (k.kind == keyExtended)
-            memory::pushExtended(k.code);
-        else if (k.kind == keyNone)
-            memory::pushNoKey();
-        else
-            memory::pushInputEnded();
-    }
+    for (const Key& k : keys)
+        memory::pushKey(k);
 }
 
 constexpr int kScriptRanOut = -1;
@@ -109,15 +100,14 @@ class ListerScreen : public ::testing::Test {
     // when the program ended, or kScriptRanOut when it wanted more keys.
     int runKeys(const std::vector<Key>& keys) {
         push(keys);
-        try {
-            int outcome = runKeyLoop(state());
-            outcome_ = static_cast<DispatchOutcome>(outcome);
+        return stopOf(memory::runScripted([&] { outcome_ = runKeyLoop(state()); }));
+    }
+
+    // kLeftKeyLoop, the exit code, or kScriptRanOut.
+    static int stopOf(const memory::RunResult& run) {
+        if (run.stop == memory::runReturned)
             return kLeftKeyLoop;
-        } catch (const memory::ProgramEnded& ended) {
-            return ended.exitCode;
-        } catch (const memory::KeysExhausted&) {
-            return kScriptRanOut;
-        }
+        return run.stop == memory::runEnded ? run.exitCode : kScriptRanOut;
     }
 
     // Row text from a 1-based column, `length` characters.

@@ -43,17 +43,17 @@ inline int colourIn(const std::vector<uint8_t>& image, int rule) {
     return image[static_cast<size_t>(colourPosition(static_cast<int16_t>(rule)) - 1)];
 }
 
-class ModifierRun : public ::testing::Test {
+class ModifierRun : public test_support::InTemporaryDirectory {
   protected:
     void SetUp() override {
         memory::reset();
-        tree_ = std::make_unique<test_support::TempTree>();
-        directory_ = tree_->root();
+        InTemporaryDirectory::SetUp();
+        directory_ = root();
     }
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::permissions(directory_, std::filesystem::perms::owner_all, ignored);
-        tree_.reset();
+        InTemporaryDirectory::TearDown();
     }
 
     void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -75,21 +75,12 @@ class ModifierRun : public ::testing::Test {
     // The exit code, or kNotEnded when the program waited for keys the
     // script does not hold.
     int run() {
-        int exitCode = kNotEnded;
-        try {
-            runModifier();
-        } catch (const memory::ProgramEnded& ended) {
-            exitCode = ended.exitCode;
-        } catch (const memory::KeysExhausted&) {
-        }
+        int exitCode = memory::runScripted(runModifier).exitCode;
         closeAll(); // as the end of the process would
         return exitCode;
     }
 
     std::filesystem::path directory_;
-
-  private:
-    std::unique_ptr<test_support::TempTree> tree_;
 };
 
 } // namespace modifier_test

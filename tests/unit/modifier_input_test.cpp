@@ -52,12 +52,10 @@ TEST(ModifierAskNumber, InputEndingBeforeEnterLeavesTheProgram) {
     memory::reset();
     memory::pushText("999");
     memory::pushInputEnded();
-    try {
-        askNumber("Number to change (999 to quit)");
-        FAIL() << "did not end";
-    } catch (const memory::ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitCode, 0);
-    }
+    memory::RunResult run =
+        memory::runScripted([] { askNumber("Number to change (999 to quit)"); });
+    EXPECT_EQ(run.stop, memory::runEnded);
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 struct EditCase {
@@ -149,7 +147,7 @@ TEST(ModifierEditField, InputEndingLeavesTheProgram) {
     memory::pushText("A");
     memory::pushInputEnded();
     Text field = text(".COM");
-    EXPECT_THROW(editField(field, 7), memory::ProgramEnded);
+    EXPECT_EQ(memory::runScripted([&] { editField(field, 7); }).stop, memory::runEnded);
 }
 
 } // namespace

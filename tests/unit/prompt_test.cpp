@@ -1,6 +1,6 @@
 #include "lister/prompt.h"
 #include "platform/memory/memory_backend.h"
-#include "tests/unit/lister_test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using lister_test::str;
+using test_support::str;
 
 // A start screen whose cursor is on row 10, below `row`.
 CapturedPrompt captureFrom(const std::string& row, uint8_t attribute = 7) {
@@ -107,18 +107,18 @@ TEST(RebuildPrompt, KeepsWhatStandsBeforeTheDriveLetter) {
     EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\> ");
 }
 
-TEST(RebuildPrompt, AnUnreadableDirectoryLeavesThePrefixAndThePromptEnd) {
+TEST(RebuildPrompt, AnUnreadableDirectoryLeavesThePromptNamingTheLastOneKnown) {
     CapturedPrompt prompt = captureFrom("LABEL: C:\\DOS>vesk");
-    // The working directory is removed under the program's feet.
-    test_support::TempTree tree;
-    tree.directory("gone");
-    ASSERT_EQ(chdir(tree.at("gone").c_str()), 0);
-    ASSERT_EQ(rmdir(tree.at("gone").c_str()), 0);
+    memory::setCurrentDirectory("C:\\WORK\\GONE");
     rebuildPrompt(prompt);
-    EXPECT_EQ(str(prompt.promptText), "LABEL: > ");
+    EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\WORK\\GONE> ");
+    memory::failCurrentDirectory(true);
+    rebuildPrompt(prompt);
+    EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\WORK\\GONE> ");
     EXPECT_EQ(prompt.drivePosition, 8);
 
     // A later rebuild works as usual.
+    memory::failCurrentDirectory(false);
     memory::setCurrentDirectory("C:\\WORK");
     rebuildPrompt(prompt);
     EXPECT_EQ(str(prompt.promptText), "LABEL: C:\\WORK> ");

@@ -2,7 +2,7 @@
 #include "lister/scan.h"
 #include "lister/sort.h"
 #include "platform/memory/memory_backend.h"
-#include "tests/unit/lister_test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 
 namespace {
 
-using lister_test::str;
-using lister_test::text;
+using test_support::str;
+using test_support::text;
 
 std::vector<std::string> specsOf(const std::string& specText) {
     SpecList list;
@@ -74,7 +74,7 @@ TEST(FormatDisplayText, NamePartInEightCharactersAndTheDotInTheNinth) {
     }
 }
 
-class ScanEntries : public lister_test::InTemporaryDirectory {
+class ScanEntries : public test_support::InTemporaryDirectory {
   protected:
     void SetUp() override {
         InTemporaryDirectory::SetUp();

@@ -35,6 +35,22 @@ TEST(Text, EditingKeepsTheRestInPlace) {
     EXPECT_EQ(str(midOf(t, 7)), "");
 }
 
+TEST(Text, DecimalsAppendWithTheirSign) {
+    struct Case {
+        int16_t n;
+        const char* digits;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{7, "7"}, Case{255, "255"}, Case{32767, "32767"},
+                          Case{-1, "-1"}, Case{-32768, "-32768"}}) {
+        Text t = textOf("=");
+        appendDecimal(t, c.n);
+        EXPECT_EQ(str(t), std::string("=") + c.digits) << c.n;
+    }
+    FixedText<3> full = {};
+    appendDecimal(full, 12345);
+    EXPECT_EQ(str(full), "123"); // cut at the capacity like any append
+}
+
 TEST(Text, CapacityIsNeverExceeded) {
     FixedText<4> t;
     t.append("abcdef");

@@ -1,0 +1,163 @@
+"""vesk-mod's write-back under faults: whatever fails, the image on disk is
+the old one or the whole new one. Small file systems are tmpfs mounts in a
+mount namespace of their own (unshare), so nothing is left mounted."""
+
+import os
+import shlex
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_modifier import with_rule  # noqa: E402
+from tmux_harness import vesk_binary  # noqa: E402
+
+CHANGE = b"3\r.CMD\r4\r999\r"
+
+
+def plain_env():
+    return {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+
+
+def namespace_command():
+    """How to get a mount namespace of our own, or None with the reason."""
+    if shutil.which("unshare") is None:
+        return None, "unshare is not installed"
+    command = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-r", "-m"]
+    probe = subprocess.run(command + ["sh", "-c", "mount -t tmpfs none /mnt"],
+                           capture_output=True)
+    if probe.returncode != 0:
+        return None, "cannot mount a tmpfs here: " + probe.stderr.decode(errors="replace")
+    return command, None
+
+
+class SmallFileSystems(unittest.TestCase):
+    """A tmpfs of 64 KiB holding the image, full or nearly full, or read-only."""
+
+    # (case, shell run after the image is in place, expected line on the screen)
+    CASES = (
+        ("full", "dd if=/dev/zero of=filler bs=4096 2>/dev/null || true",
+         b"Cannot write vesk.com: No space left on device"),
+        # One page free: room for a change in place, none for a whole copy.
+        ("nearly full", "dd if=/dev/zero of=filler bs=4096 2>/dev/null || true; "
+                        "truncate -s -4096 filler",
+         b"Cannot write vesk.com: No space left on device"),
+        ("read-only", "mount -o remount,ro \"$PWD\"", b"Not the correct version."),
+    )
+
+    def setUp(self):
+        self.command, reason = namespace_command()
+        if self.command is None:
+            self.skipTest(reason)
+        self.out = tempfile.mkdtemp(prefix="vesk-write-back-")
+        self.addCleanup(shutil.rmtree, self.out, ignore_errors=True)
+        with open(vesk_binary("vesk.com"), "rb") as f:
+            self.original = f.read()
+
+    def run_case(self, prepare):
+        mount_point = os.path.join(self.out, "mnt")
+        os.mkdir(mount_point)
+        script = """
+            set -e
+            mount -t tmpfs -o size=64k vesk-test {mnt}
+            cp --sparse=always {image} {mnt}/vesk.com
+            cd {mnt}
+            {prepare}
+            set +e
+            printf '{keys}' | {mod} > {out}/screen 2> {out}/stderr
+            echo $? > {out}/status
+            cp vesk.com {out}/image
+            ls -A > {out}/names
+        """.format(mnt=shlex.quote(mount_point), image=shlex.quote(vesk_binary("vesk.com")),
+                   prepare=prepare, keys=CHANGE.decode().replace("\r", "\\r"),
+                   mod=shlex.quote(vesk_binary("vesk-mod")), out=shlex.quote(self.out))
+        r = subprocess.run(self.command + ["sh", "-c", script], env=plain_env(),
+                           capture_output=True, timeout=30)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+        def result(name):
+            with open(os.path.join(self.out, name), "rb") as f:
+                return f.read()
+        return {name: result(name) for name in ("screen", "status", "image", "names")}
+
+    def test_a_failed_write_back_leaves_the_old_image_and_says_so(self):
+        for case, prepare, message in self.CASES:
+            with self.subTest(case=case):
+                shutil.rmtree(os.path.join(self.out, "mnt"), ignore_errors=True)
+                r = self.run_case(prepare)
+                self.assertEqual(r["image"], self.original)
+                self.assertIn(message, r["screen"])
+                if message.startswith(b"Cannot write"):
+                    self.assertEqual(r["status"].strip(), b"1")
+                # No copy is left beside the image.
+                self.assertEqual(set(r["names"].split()) - {b"filler"}, {b"vesk.com"})
+
+
+class WriteBack(unittest.TestCase):
+    """A written image: mode, owner and links as they were."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-write-back-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        with open(vesk_binary("vesk.com"), "rb") as f:
+            self.original = f.read()
+        self.changed = with_rule(self.original, 3, ".CMD", 4)
+
+    def run_modifier(self, keys, cwd, shell_tail=""):
+        r = subprocess.run("printf %s | %s %s" % (shlex.quote(keys.decode()),
+                                                  shlex.quote(vesk_binary("vesk-mod")),
+                                                  shell_tail),
+                           shell=True, cwd=cwd, env=plain_env(), capture_output=True,
+                           timeout=10)
+        return r
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def test_mode_owner_and_a_symbolic_link_are_kept(self):
+        real = os.path.join(self.dir, "real")
+        work = os.path.join(self.dir, "work")
+        os.mkdir(real)
+        os.mkdir(work)
+        target = os.path.join(real, "image.bin")
+        with open(target, "wb") as f:
+            f.write(self.original)
+        os.chmod(target, 0o640)
+        owner = (os.getuid(), os.getgid())
+        if os.geteuid() == 0:
+            owner = (1234, 5678)
+            os.chown(target, *owner)
+        link = os.path.join(work, "vesk.com")
+        os.symlink("../real/image.bin", link)
+
+        r = self.run_modifier(CHANGE, work)
+        self.assertEqual(r.returncode, 0, r.stdout[-300:])
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(os.readlink(link), "../real/image.bin")
+        self.assertEqual(self.read(target), self.changed)
+        st = os.stat(target)
+        self.assertEqual(stat.S_IMODE(st.st_mode), 0o640)
+        self.assertEqual((st.st_uid, st.st_gid), owner)
+        self.assertEqual(sorted(os.listdir(real)), ["image.bin"])
+        self.assertEqual(sorted(os.listdir(work)), ["vesk.com"])
+
+    def test_closed_standard_streams_never_become_the_image(self):
+        # (keys, streams closed, image afterwards)
+        cases = ((b"999\r", ">&-", self.original),
+                 (b"999\r", ">&- 2>&-", self.original),
+                 (CHANGE, ">&-", self.changed))
+        for keys, closed, expected in cases:
+            with self.subTest(keys=keys, closed=closed):
+                path = os.path.join(self.dir, "vesk.com")
+                shutil.copyfile(vesk_binary("vesk.com"), path)
+                r = self.run_modifier(keys, self.dir, closed)
+                self.assertEqual(r.returncode, 0)
+                self.assertEqual(self.read(path), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,184 @@
+"""What `cmake --install` puts down, the `uninstall` target that takes it
+away again, and the Debian package `cpack -G DEB` makes of the same files."""
+
+import contextlib
+import gzip
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import vesk_binary  # noqa: E402
+
+BUILD = os.path.dirname(vesk_binary())
+
+INSTALLED = {
+    "bin/vesk", "bin/vesk-mod", "share/vesk/vesk.com",
+    "share/man/man1/vesk.1.gz", "share/man/man1/vesk-mod.1.gz",
+    "share/doc/vesk/README.md", "share/doc/vesk/CHANGELOG.md", "share/doc/vesk/LICENSE",
+    "share/doc/vesk/docs/screen.png",
+}
+
+
+def files_under(root):
+    found = set()
+    for top, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(top, name), root))
+    return found
+
+
+def run(*args, **kwargs):
+    return subprocess.run(list(args), capture_output=True, text=True, timeout=120, **kwargs)
+
+
+@contextlib.contextmanager
+def manifest_kept():
+    """Installing into a test directory rewrites the build tree's manifest;
+    the one of a real install must survive the tests."""
+    path = os.path.join(BUILD, "install_manifest.txt")
+    saved = None
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            saved = f.read()
+    try:
+        yield
+    finally:
+        if saved is None:
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(path)
+        else:
+            with open(path, "wb") as f:
+                f.write(saved)
+
+
+class Install(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-install-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        self.prefix = os.path.join(self.dir, "prefix")
+
+    def install(self, env=None):
+        r = run("cmake", "--install", BUILD, "--prefix", self.prefix,
+                env=dict(os.environ, **(env or {})))
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_install_lays_out_programs_image_manuals_and_documents(self):
+        with manifest_kept():
+            self.install()
+        self.assertEqual(files_under(self.prefix), INSTALLED)
+        with open(os.path.join(self.prefix, "share/vesk/vesk.com"), "rb") as f:
+            image = f.read()
+        with open(os.path.join(BUILD, "vesk.com"), "rb") as f:
+            self.assertEqual(image, f.read())
+        self.assertEqual(len(image), 9030)
+        r = run(os.path.join(self.prefix, "bin/vesk"), "--version")
+        self.assertEqual(r.stdout, "vesk 1.0\n")
+        if shutil.which("man"):
+            page = run("man", "-M", os.path.join(self.prefix, "share/man"), "-P", "cat",
+                       "vesk-mod", env=dict(os.environ, MANWIDTH="80"))
+            self.assertEqual(page.returncode, 0, page.stderr)
+            self.assertIn("change the file types and colours of vesk", page.stdout)
+
+    def test_uninstall_takes_away_what_install_put_down_and_nothing_else(self):
+        os.makedirs(os.path.join(self.prefix, "bin"))
+        os.makedirs(os.path.join(self.prefix, "share/man/man1"))
+        others = {"bin/other", "share/man/man1/other.1.gz"}
+        for name in others:
+            open(os.path.join(self.prefix, name), "w").close()
+        with manifest_kept():
+            self.install()
+            self.assertEqual(files_under(self.prefix), INSTALLED | others)
+            r = run("cmake", "--build", BUILD, "--target", "uninstall")
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual(files_under(self.prefix), others)
+        # vesk's own directories go with it; shared ones stay.
+        self.assertFalse(os.path.exists(os.path.join(self.prefix, "share/vesk")))
+        self.assertFalse(os.path.exists(os.path.join(self.prefix, "share/doc/vesk")))
+        self.assertTrue(os.path.isdir(os.path.join(self.prefix, "share/doc")))
+
+    def test_uninstall_follows_destdir(self):
+        stage = os.path.join(self.dir, "stage")
+        with manifest_kept():
+            self.install(env={"DESTDIR": stage})
+            staged = os.path.join(stage, self.prefix.lstrip("/"))
+            self.assertEqual(files_under(staged), INSTALLED)
+            r = run("cmake", "--build", BUILD, "--target", "uninstall",
+                    env=dict(os.environ, DESTDIR=stage))
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual(files_under(stage), set())
+
+
+@unittest.skipUnless(shutil.which("dpkg-deb") and shutil.which("dpkg-shlibdeps"),
+                     "needs dpkg-deb and dpkg-shlibdeps")
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="vesk-deb-")
+        with manifest_kept():
+            r = run("cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+                    "-B", cls.dir)
+        if r.returncode != 0:
+            raise AssertionError("cpack failed:\n" + r.stdout + r.stderr)
+        debs = [n for n in os.listdir(cls.dir) if n.endswith(".deb")]
+        assert len(debs) == 1, debs
+        cls.deb = os.path.join(cls.dir, debs[0])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def field(self, name):
+        return run("dpkg-deb", "-f", self.deb, name).stdout.strip()
+
+    def test_unpacked_it_runs_and_holds_what_install_puts_down(self):
+        root = os.path.join(self.dir, "root")
+        r = run("dpkg-deb", "-x", self.deb, root)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(files_under(os.path.join(root, "usr")), INSTALLED)
+        r = run(os.path.join(root, "usr/bin/vesk"), "--version")
+        self.assertEqual((r.returncode, r.stdout), (0, "vesk 1.0\n"))
+        r = run(os.path.join(root, "usr/bin/vesk-mod"), "--version")
+        self.assertEqual((r.returncode, r.stdout), (0, "vesk-mod 1.0\n"))
+        with gzip.open(os.path.join(root, "usr/share/man/man1/vesk.1.gz"), "rt") as f:
+            self.assertIn(".Nm vesk", f.read())
+
+    def test_control_fields(self):
+        self.assertEqual(self.field("Package"), "vesk")
+        self.assertEqual(self.field("Version"), "1.0")
+        self.assertEqual(self.field("Section"), "utils")
+        self.assertTrue(self.field("Description").startswith("directory prompt"))
+
+    def test_depends_names_the_package_of_every_shared_library_the_programs_need(self):
+        depends = {d.strip().split()[0] for d in self.field("Depends").split(",") if d.strip()}
+        for program in ("vesk", "vesk-mod"):
+            for library, path in shared_libraries(vesk_binary(program)):
+                with self.subTest(program=program, library=library):
+                    self.assertIn(package_of(path), depends)
+
+
+def shared_libraries(program):
+    """(name, path) of each shared library the program loads, as ldd finds them."""
+    found = []
+    for line in run("ldd", program).stdout.splitlines():
+        if "=>" in line and "/" in line.split("=>")[1]:
+            name, path = line.split("=>")
+            found.append((name.strip(), path.split()[0]))
+    return found
+
+
+def package_of(path):
+    """The installed package that holds a file (with or without /usr in front)."""
+    candidates = [path, os.path.realpath(path)]
+    candidates += [c[4:] if c.startswith("/usr/") else "/usr" + c for c in list(candidates)]
+    for candidate in candidates:
+        r = run("dpkg", "-S", candidate)
+        if r.returncode == 0:
+            return r.stdout.split(":")[0]
+    return None
+
+if __name__ == "__main__":
+    unittest.main()

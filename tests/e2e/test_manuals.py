@@ -1,0 +1,72 @@
+"""The manual pages: clean for mandoc's checker, and telling the story the
+README and --help tell."""
+
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import vesk_binary  # noqa: E402
+
+SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..")
+PAGES = ("vesk.1", "vesk-mod.1")
+
+# What each of the three must say, in the words each of them uses.
+VESK_FACTS = ("Ins", "Alt-U", "Alt-J", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
+              "shell", "COMSPEC", "SHELL", "/bin/sh", "~/.config/vesk/", "../share/vesk/",
+              "vesk-mod", "Report problems on the project's issue tracker.")
+
+
+def rendered(page):
+    """A page as man shows it, without the overstrikes that make bold."""
+    out = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=78",
+                          os.path.join(SOURCE, "man", page)],
+                         capture_output=True, check=True).stdout.decode()
+    return re.sub(".\b", "", out)
+
+
+def flat(text):
+    """Runs of blanks and line ends as one blank, so words may wrap."""
+    return re.sub(r"\s+", " ", text)
+
+
+class Manuals(unittest.TestCase):
+    def test_mandoc_finds_nothing_to_warn_about(self):
+        for page in PAGES:
+            with self.subTest(page=page):
+                r = subprocess.run(["mandoc", "-T", "lint", "-W", "warning",
+                                    os.path.join(SOURCE, "man", page)],
+                                   capture_output=True, text=True)
+                self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
+
+    def test_readme_manual_and_help_tell_the_same_story(self):
+        with open(os.path.join(SOURCE, "README.md")) as f:
+            readme = f.read()
+        texts = {
+            "README.md": readme,
+            "vesk.1": rendered("vesk.1"),
+            "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
+                                     text=True).stdout,
+        }
+        for name, text in texts.items():
+            for fact in VESK_FACTS:
+                with self.subTest(text=name, fact=fact):
+                    self.assertIn(fact, flat(text))
+
+    def test_every_environment_variable_the_programs_read_is_in_the_manual(self):
+        page = flat(rendered("vesk.1"))
+        section = page[page.index("ENVIRONMENT"):page.index("FILES")]
+        for variable in ("COMSPEC", "SHELL", "NO_COLOR", "TERM", "XDG_CONFIG_HOME"):
+            self.assertIn(variable, section)
+
+    def test_the_pages_carry_the_version_the_programs_give(self):
+        version = subprocess.run([vesk_binary(), "--version"], capture_output=True,
+                                 text=True).stdout.split()[1]
+        self.assertIn("“vesk %s”" % version, flat(rendered("vesk.1")))
+
+
+if __name__ == "__main__":
+    unittest.main()
