@@ -9,6 +9,8 @@ namespace {
 
 // The tail is a count byte, at most 126 characters and a CR.
 constexpr int16_t kLongestCommand = 122;
+// The status when no interpreter ran.
+constexpr uint8_t kNotRun = 255;
 
 struct FileControlBlock {
     uint8_t bytes[37];
@@ -63,14 +65,14 @@ void reportFailure(const Text& interpreter, const Text& reason) {
 
 } // namespace
 
-void runCommand(const Text& command) {
+uint8_t runCommand(const Text& command) {
     Text interpreter = interpreterName();
     if (interpreter.empty())
-        return;
+        return kNotRun;
     if (command.length() > kLongestCommand) {
         // Cut short it would be another command.
         reportFailure(interpreter, textOf("Command too long"));
-        return;
+        return kNotRun;
     }
     uint8_t tail[128];
     int16_t count = 0;
@@ -96,6 +98,12 @@ void runCommand(const Text& command) {
                               {nearAddress(second.bytes), segment}};
     Asciiz program = asciizOf(interpreter);
     uint16_t error = dosExec(program.bytes, &parameters);
-    if (error != 0)
+    if (error != 0) {
         reportFailure(interpreter, dosErrorText(error));
+        return kNotRun;
+    }
+    DosRegisters r{};
+    r.ax = 0x4D00; // the interpreter's exit code
+    dosInterrupt(r);
+    return static_cast<uint8_t>(r.ax);
 }

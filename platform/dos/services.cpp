@@ -54,6 +54,11 @@ Text commandTail() {
     return tail;
 }
 
+// The tail is the text as typed.
+int16_t argumentsLeftOut() {
+    return 0;
+}
+
 Text findFirst(const Text& pattern) {
     useSearchArea();
     Asciiz name = asciizOf(pattern);
