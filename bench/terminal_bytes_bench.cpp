@@ -67,7 +67,7 @@ Child start(const std::string& program, const std::string& dir) {
         unsetenv("TMUX");
         unsetenv("TMUX_PANE");
         unsetenv("NO_COLOR");
-        setenv("TERM", "xterm", 1);
+        setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
         setenv("COMSPEC", "/bin/sh", 1);
         const char row[] = "C:\\WORK>vesk\r\n";

@@ -50,10 +50,32 @@ void keepEntry(EntryTable& table, const ListingEntry& entry) {
         ++table.entryCount;
         return;
     }
-    if (greaterEntry(table.entries[0], entry)) {
-        table.entries[0] = entry;
-        siftDown(table, 1);
+    table.entries[0] = entry;
+    siftDown(table, 1);
+}
+
+// Character i of the display text of a name whose first dot is at d: the
+// name part fills characters 1 to 8, the dot and the extension 9 to 12.
+uint8_t displayCharacter(const Text& name, int16_t d, int16_t i) {
+    int16_t from = i;
+    if (d > 1 && i <= kNamePartLength && i >= d)
+        from = 0;
+    else if (d > 1 && i > kNamePartLength)
+        from = static_cast<int16_t>(d + i - kMarkPosition);
+    return from >= 1 && from <= name.length() ? name.at(from) : static_cast<uint8_t>(' ');
+}
+
+// Whether the display text of a name, with its mark (0: none), comes before
+// `kept`; worked out without making the text, since most names of a large
+// directory are not kept.
+bool comesBefore(const Text& name, uint8_t mark, const DisplayText& kept) {
+    int16_t d = name.find(static_cast<uint8_t>('.'));
+    for (int16_t i = 1; i <= kDisplayTextLength; ++i) {
+        uint8_t c = i == kMarkPosition && mark != 0 ? mark : displayCharacter(name, d, i);
+        if (c != kept.at(i))
+            return c < kept.at(i);
     }
+    return false;
 }
 
 } // namespace
@@ -85,16 +107,8 @@ void splitSpecs(const Text& specText, SpecList& specs) {
 DisplayText formatDisplayText(const Text& name) {
     DisplayText display;
     int16_t d = name.find(static_cast<uint8_t>('.'));
-    if (d > 1) {
-        for (int16_t i = 1; i <= kNamePartLength; ++i)
-            display.append(i < d ? name.at(i) : static_cast<uint8_t>(' '));
-        int16_t extensionEnd = static_cast<int16_t>(d + kExtensionLength);
-        for (int16_t i = d; i < extensionEnd; ++i)
-            display.append(i <= name.length() ? name.at(i) : static_cast<uint8_t>(' '));
-    } else {
-        for (int16_t i = 1; i <= kDisplayTextLength; ++i)
-            display.append(i <= name.length() ? name.at(i) : static_cast<uint8_t>(' '));
-    }
+    for (int16_t i = 1; i <= kDisplayTextLength; ++i)
+        display.append(displayCharacter(name, d, i));
     return display;
 }
 
@@ -105,18 +119,32 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
     for (int16_t t = 1; t <= specs.count; ++t) {
         const Text& spec = specs.specs[t - 1];
         bool marked = t >= 2 && t <= kLastMarkedSpec && namesDriveOrDirectory(spec);
+        uint8_t mark = marked ? marks.at(t) : 0;
         for (Text name = findFirst(spec); !name.empty(); name = findNext()) {
+            if (table.entryCount == kMaxEntries) {
+                if (!heapMade) {
+                    makeHeap(table);
+                    heapMade = true;
+                }
+                if (!comesBefore(name, mark, table.entries[0].displayText))
+                    continue;
+            }
             ListingEntry entry;
             entry.displayText = formatDisplayText(name);
-            entry.colour = colourFor(fileTypes, entry.displayText);
+            // The colour is chosen once the names to keep are known; until
+            // then the field holds the character a mark replaces.
+            entry.colour = entry.displayText.at(kMarkPosition);
             if (marked)
-                entry.displayText.set(kMarkPosition, marks.at(t));
-            if (table.entryCount == kMaxEntries && !heapMade) {
-                makeHeap(table);
-                heapMade = true;
-            }
+                entry.displayText.set(kMarkPosition, mark);
             keepEntry(table, entry);
         }
+    }
+    for (int16_t k = 0; k < table.entryCount; ++k) {
+        ListingEntry& entry = table.entries[k];
+        uint8_t shown = entry.displayText.at(kMarkPosition);
+        entry.displayText.set(kMarkPosition, static_cast<uint8_t>(entry.colour));
+        entry.colour = colourFor(fileTypes, entry.displayText);
+        entry.displayText.set(kMarkPosition, shown);
     }
     if (table.entryCount == 0) {
         table.entryCount = 1;

@@ -13,6 +13,10 @@ void exchange(EntryTable& table, int16_t a, int16_t b) {
     table.entries[b - 1] = held;
 }
 
+bool less(EntryTable& table, int16_t a, int16_t b) {
+    return compareTexts(textOfEntry(table, a), textOfEntry(table, b)) < 0;
+}
+
 struct RangeStack {
     int16_t low[kRangeStackSlots + 1]; // slot 0 unused
     int16_t high[kRangeStackSlots + 1];
@@ -35,6 +39,17 @@ int16_t sortEntries(EntryTable& table) {
             --stack.depth;
             continue;
         }
+        // The median of the first, middle and last entries becomes the
+        // pivot, the other two put in order around it, so that a table in
+        // order or reversed is cut in halves at every step.
+        int16_t mid = static_cast<int16_t>(lo + (hi - lo) / 2);
+        if (less(table, mid, lo))
+            exchange(table, lo, mid);
+        if (less(table, hi, lo))
+            exchange(table, lo, hi);
+        if (less(table, hi, mid))
+            exchange(table, mid, hi);
+        exchange(table, mid, hi);
         int16_t i = static_cast<int16_t>(lo - 1);
         int16_t j = hi;
         DisplayText pivot = textOfEntry(table, hi);

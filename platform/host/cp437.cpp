@@ -64,13 +64,17 @@ uint32_t cp437ToUnicode(uint8_t code) {
 }
 
 int unicodeToCp437(uint32_t codePoint) {
-    if (codePoint >= 0x20 && codePoint < 0x7F)
+    if (codePoint < 0x80)
         return static_cast<int>(codePoint);
-    // Look-alikes a keyboard or a font may give for the same letters.
+    // Look-alikes a keyboard, a font or a text may give for the same glyphs.
     if (codePoint == 0x03B2)
         codePoint = 0x00DF; // beta for sharp s
     else if (codePoint == 0x03BC)
         codePoint = 0x00B5; // mu for micro
+    else if (codePoint == 0x2126)
+        codePoint = 0x03A9; // ohm sign for omega
+    else if (codePoint == 0x2211)
+        codePoint = 0x03A3; // n-ary sum for sigma
     const Reverse& t = reverseTable();
     auto it = std::lower_bound(t.begin(), t.end(), codePoint,
                                [](const auto& entry, uint32_t cp) { return entry.first < cp; });
@@ -126,20 +130,25 @@ long decodeUtf8(const uint8_t* bytes, int length) {
     return cp;
 }
 
-std::string localeToCp437(const std::string& text, bool utf8) {
+long nextUtf8(const uint8_t* bytes, size_t count, int& length) {
+    length = utf8SequenceLength(bytes[0]);
+    long cp = -1;
+    if (length == 0 || static_cast<size_t>(length) > count ||
+        (cp = decodeUtf8(bytes, length)) < 0) {
+        length = 1;
+        return bytes[0] < 0x80 ? bytes[0] : -1;
+    }
+    return cp;
+}
+
+std::string localeToCp437(std::string_view text, bool utf8) {
     std::string out;
     const auto* b = reinterpret_cast<const uint8_t*>(text.data());
     for (size_t i = 0; i < text.size();) {
         long cp = b[i];
         int length = 1;
-        if (utf8 && b[i] >= 0x80) {
-            length = utf8SequenceLength(b[i]);
-            if (length == 0 || i + static_cast<size_t>(length) > text.size() ||
-                (cp = decodeUtf8(b + i, length)) < 0) {
-                length = 1;
-                cp = -1;
-            }
-        }
+        if (utf8)
+            cp = nextUtf8(b + i, text.size() - i, length);
         int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
         out.push_back(static_cast<char>(code < 0 ? '?' : code));
         i += static_cast<size_t>(length);

@@ -4,12 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace posix {
 
 // The Unicode code point of a CP437 code's glyph (0 and 255 show as blanks).
 uint32_t cp437ToUnicode(uint8_t code);
-// The CP437 code whose glyph is `codePoint`; -1 when there is none.
+// The CP437 code of a character: below 128 the same code (control codes
+// included), above it the code whose glyph is the character or a look-alike
+// of it (the ohm sign for omega); -1 when there is none. The one table for
+// names, the start screen and the keys.
 int unicodeToCp437(uint32_t codePoint);
 // A printable ASCII character standing in for a code on a terminal that
 // cannot show UTF-8: letters lose their accents, lines become + - |.
@@ -25,8 +29,12 @@ int utf8SequenceLength(uint8_t lead);
 // (bad continuation, overlong form, surrogate, beyond U+10FFFF).
 long decodeUtf8(const uint8_t* bytes, int length);
 
-// A text in the locale's encoding (UTF-8, else Latin-1) as CP437 codes; a
-// character without a CP437 form becomes '?'.
-std::string localeToCp437(const std::string& text, bool utf8);
+// The character at the start of `count` (at least 1) bytes of UTF-8 and
+// its length; -1 with length 1 for a byte that begins no valid character.
+long nextUtf8(const uint8_t* bytes, size_t count, int& length);
+
+// A text in UTF-8, else Latin-1, as CP437 codes; a character without a
+// CP437 form becomes '?'.
+std::string localeToCp437(std::string_view text, bool utf8);
 
 } // namespace posix

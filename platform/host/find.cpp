@@ -1,5 +1,5 @@
-// The search reads the whole directory at findFirst, keeps the matching names
-// and hands them out one by one: one read per spec, a constant cost per entry.
+// The search reads the directory as findNext asks for names and keeps none
+// of them: one pass per spec, a constant cost and no memory per entry.
 #include "platform/dos.h"
 #include "platform/host/dos_path.h"
 #include "platform/host/host.h"
@@ -10,23 +10,31 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace host;
 
 namespace {
 
 struct Search {
-    std::vector<std::string> names;
-    std::size_t next = 0;
+    DIR* directory = nullptr;
+    std::string namePattern;
+    std::optional<LocaleText> locale;
 };
 
 Search& search() {
     static Search s;
     return s;
+}
+
+void endSearch(Search& s) {
+    if (s.directory != nullptr)
+        closedir(s.directory);
+    s.directory = nullptr;
+    s.locale.reset();
 }
 
 // Regular files and links to them; the type from the directory spares a
@@ -40,47 +48,49 @@ bool ordinaryFile(int directory, const dirent* entry) {
     return fstatat(directory, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
-void collect(const std::string& directory, std::string_view namePattern, const LocaleText& locale,
-             std::vector<std::string>& names) {
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+DIR* openDirectory(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr) {
+        return nullptr;
+    DIR* directory = fdopendir(fd);
+    if (directory == nullptr)
         close(fd);
-        return;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::string name = locale.toPc(entry->d_name);
-        if (nameMatches(namePattern, name) && ordinaryFile(fd, entry))
-            names.push_back(std::move(name));
-    }
-    closedir(dir);
+    return directory;
 }
 
 } // namespace
 
 Text findFirst(const Text& pattern) {
     Search& s = search();
-    s.names.clear();
-    s.next = 0;
+    endSearch(s);
     std::string path;
     if (!posixPathOf(bytesOf(pattern), path))
         return Text{};
     std::string directory = directoryOf(path);
-    std::string namePattern = baseName(path);
-    if (namePattern.empty())
+    s.namePattern = baseName(path);
+    if (s.namePattern.empty())
         return Text{};
-    LocaleText locale;
-    collect(locale.fromPc(directory.empty() ? "." : directory), namePattern, locale, s.names);
+    s.locale.emplace();
+    s.directory = openDirectory(s.locale->fromPc(directory.empty() ? "." : directory));
     return findNext();
 }
 
 Text findNext() {
     Search& s = search();
-    if (s.next >= s.names.size())
+    if (s.directory == nullptr)
         return Text{};
-    return textOfBytes(s.names[s.next++]);
+    while (const dirent* entry = readdir(s.directory)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string_view name = entry->d_name;
+        std::string converted;
+        if (!plainAscii(name)) {
+            converted = s.locale->toPc(name);
+            name = converted;
+        }
+        if (nameMatches(s.namePattern, name) && ordinaryFile(dirfd(s.directory), entry))
+            return textOfBytes(name);
+    }
+    endSearch(s);
+    return Text{};
 }

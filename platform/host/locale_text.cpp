@@ -1,16 +1,15 @@
 #include "platform/host/locale_text.h"
 
-#include "platform/host/pc_charset.h"
+#include "platform/host/cp437.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
 
 namespace host {
-
-namespace {
 
 bool plainAscii(std::string_view text) {
     for (char c : text)
@@ -18,6 +17,8 @@ bool plainAscii(std::string_view text) {
             return false;
     return true;
 }
+
+namespace {
 
 // The conversions run under the locale; the thread's own one comes back after.
 class UseLocale {
@@ -57,6 +58,8 @@ LocaleText::LocaleText() {
         locale_ = newlocale(LC_CTYPE_MASK, missingLocaleFallback(), nullptr);
     if (locale_ == nullptr)
         locale_ = newlocale(LC_CTYPE_MASK, "C", nullptr);
+    const char* codeset = locale_ != nullptr ? nl_langinfo_l(CODESET, locale_) : nullptr;
+    utf8_ = codeset != nullptr && namesUtf8(codeset);
 }
 
 LocaleText::~LocaleText() {
@@ -67,6 +70,8 @@ LocaleText::~LocaleText() {
 std::string LocaleText::toPc(std::string_view text) const {
     if (plainAscii(text))
         return std::string(text);
+    if (utf8_)
+        return posix::localeToCp437(text, true);
     UseLocale scope(locale_);
     std::string out;
     out.reserve(text.size());
@@ -83,7 +88,8 @@ std::string LocaleText::toPc(std::string_view text) const {
         }
         if (n == 0)
             n = 1; // an embedded NUL
-        out.push_back(static_cast<char>(pcOfUnicode(static_cast<uint32_t>(wc))));
+        int code = posix::unicodeToCp437(static_cast<uint32_t>(wc));
+        out.push_back(static_cast<char>(code < 0 ? '?' : code));
         i += n;
     }
     return out;
@@ -92,8 +98,15 @@ std::string LocaleText::toPc(std::string_view text) const {
 std::string LocaleText::fromPc(std::string_view pc) const {
     if (plainAscii(pc))
         return std::string(pc);
-    UseLocale scope(locale_);
     std::string out;
+    if (utf8_) {
+        for (char c : pc)
+            posix::appendUtf8(out, static_cast<unsigned char>(c) < 0x80
+                                       ? static_cast<unsigned char>(c)
+                                       : posix::cp437ToUnicode(static_cast<uint8_t>(c)));
+        return out;
+    }
+    UseLocale scope(locale_);
     out.reserve(pc.size() * 3);
     std::mbstate_t state{};
     char bytes[MB_LEN_MAX];
@@ -103,7 +116,7 @@ std::string LocaleText::fromPc(std::string_view pc) const {
             out.push_back(c);
             continue;
         }
-        std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(unicodeOfPc(u)), &state);
+        std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(posix::cp437ToUnicode(u)), &state);
         if (n == static_cast<std::size_t>(-1)) {
             out.push_back('?');
             state = std::mbstate_t{};

@@ -14,6 +14,9 @@ namespace host {
 // speaks it), else "C".
 const char* missingLocaleFallback();
 
+// Bytes below 0x80 only: the same in every locale and in the PC set.
+bool plainAscii(std::string_view text);
+
 class LocaleText {
   public:
     LocaleText();
@@ -29,6 +32,7 @@ class LocaleText {
 
   private:
     locale_t locale_;
+    bool utf8_ = false; // read with the one UTF-8 decoder of the PC character set
 };
 
 } // namespace host

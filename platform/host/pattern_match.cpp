@@ -63,6 +63,8 @@ bool globMatches(std::string_view pattern, std::string_view name) {
 } // namespace
 
 bool nameMatches(std::string_view pattern, std::string_view name) {
+    if (pattern == "*" || pattern == "*.*")
+        return true; // the usual spec, asked of every name of a directory
     if (!pattern.empty() && pattern.back() == '.') {
         if (name.find('.') != std::string_view::npos)
             return false;

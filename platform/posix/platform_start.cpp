@@ -6,6 +6,7 @@
 #include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/terminal_capabilities.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -84,7 +85,17 @@ void startPlatform(int argumentCount, char** arguments) {
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
     s.options.utf8 = localeIsUtf8();
-    s.options.monochrome = std::getenv("NO_COLOR") != nullptr;
+    // Piped output gets the ANSI defaults: there is no terminal to ask.
+    std::string refusal;
+    if (s.outputIsTerminal &&
+        !posix::readTerminalCapabilities(std::getenv("TERM"), s.options, refusal)) {
+        std::fprintf(stderr, "%s needs %s\n", programName(argumentCount, arguments).c_str(),
+                     refusal.c_str());
+        std::exit(1);
+    }
+    const char* noColour = std::getenv("NO_COLOR");
+    if (noColour != nullptr && *noColour != '\0')
+        s.options.monochrome = true;
 
     int rows = 0, columns = 0;
     posix::terminalSize(rows, columns);

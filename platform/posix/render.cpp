@@ -13,80 +13,73 @@ void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
 
-void appendParameter(std::string& params, int code) {
+void appendParameter(std::string& params, const std::string& code) {
     if (!params.empty())
         params += ';';
-    appendNumber(params, code);
+    params += code;
 }
 
-int foregroundCode(int attribute) {
-    int fg = attribute & 15;
-    return (fg & 8 ? 90 : 30) + swapColourNumbering(fg);
-}
-
-int backgroundCode(int attribute) {
-    return 40 + swapColourNumbering(attribute >> 4);
-}
-
-bool blinks(int attribute) {
-    return (attribute & 0x80) != 0;
-}
-
-// How a monochrome adapter shows an attribute.
-struct MonoStyle {
-    bool bold, underline, reverse, blink;
+// An attribute as the terminal is told it: colours (empty without) and the
+// text attributes, each only where the terminal has it.
+struct Style {
+    std::string foreground, background;
+    bool bold, underline, blink, reverse;
 };
 
-MonoStyle monoStyle(int attribute) {
-    return MonoStyle{(attribute & 8) != 0, (attribute & 7) == 1, ((attribute >> 4) & 7) == 7,
-                     blinks(attribute)};
+Style styleOf(int attribute, const RenderOptions& o) {
+    const int fg = attribute & 15, bg = (attribute >> 4) & 7;
+    Style s{"", "", false, false, (attribute & 0x80) != 0, false};
+    if (o.monochrome) {
+        // How a monochrome adapter shows an attribute.
+        s.bold = (fg & 8) != 0;
+        s.underline = (fg & 7) == 1;
+        s.reverse = bg == 7;
+    } else if (o.colours >= 16) {
+        s.foreground = o.foreground[static_cast<size_t>((fg & 8) + swapColourNumbering(fg))];
+        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
+    } else {
+        s.foreground = o.foreground[static_cast<size_t>(swapColourNumbering(fg))];
+        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
+        s.bold = (fg & 8) != 0;
+    }
+    s.bold = s.bold && o.bold;
+    s.underline = s.underline && o.underline;
+    s.blink = s.blink && o.blink;
+    s.reverse = s.reverse && o.reverse;
+    return s;
 }
 
-std::string colourFull(int to) {
+std::string fullParameters(const Style& to) {
     std::string p = "0";
-    appendParameter(p, foregroundCode(to));
-    appendParameter(p, backgroundCode(to));
-    if (blinks(to))
-        appendParameter(p, 5);
+    if (!to.foreground.empty())
+        appendParameter(p, to.foreground);
+    if (!to.background.empty())
+        appendParameter(p, to.background);
+    if (to.bold)
+        appendParameter(p, "1");
+    if (to.underline)
+        appendParameter(p, "4");
+    if (to.blink)
+        appendParameter(p, "5");
+    if (to.reverse)
+        appendParameter(p, "7");
     return p;
 }
 
-std::string colourChange(int from, int to) {
+std::string changeParameters(const Style& from, const Style& to) {
     std::string p;
-    if (foregroundCode(from) != foregroundCode(to))
-        appendParameter(p, foregroundCode(to));
-    if (backgroundCode(from) != backgroundCode(to))
-        appendParameter(p, backgroundCode(to));
-    if (blinks(from) != blinks(to))
-        appendParameter(p, blinks(to) ? 5 : 25);
-    return p;
-}
-
-std::string monoFull(int to) {
-    MonoStyle s = monoStyle(to);
-    std::string p = "0";
-    if (s.bold)
-        appendParameter(p, 1);
-    if (s.underline)
-        appendParameter(p, 4);
-    if (s.blink)
-        appendParameter(p, 5);
-    if (s.reverse)
-        appendParameter(p, 7);
-    return p;
-}
-
-std::string monoChange(int from, int to) {
-    MonoStyle a = monoStyle(from), b = monoStyle(to);
-    std::string p;
-    if (a.bold != b.bold)
-        appendParameter(p, b.bold ? 1 : 22);
-    if (a.underline != b.underline)
-        appendParameter(p, b.underline ? 4 : 24);
-    if (a.blink != b.blink)
-        appendParameter(p, b.blink ? 5 : 25);
-    if (a.reverse != b.reverse)
-        appendParameter(p, b.reverse ? 7 : 27);
+    if (from.foreground != to.foreground)
+        appendParameter(p, to.foreground);
+    if (from.background != to.background)
+        appendParameter(p, to.background);
+    if (from.bold != to.bold)
+        appendParameter(p, to.bold ? "1" : "22");
+    if (from.underline != to.underline)
+        appendParameter(p, to.underline ? "4" : "24");
+    if (from.blink != to.blink)
+        appendParameter(p, to.blink ? "5" : "25");
+    if (from.reverse != to.reverse)
+        appendParameter(p, to.reverse ? "7" : "27");
     return p;
 }
 
@@ -133,7 +126,7 @@ class Renderer {
     }
 
     void setAttribute(int attribute) {
-        std::string p = sgrParameters(t_.attribute, attribute, options_.monochrome);
+        std::string p = sgrParameters(t_.attribute, attribute, options_);
         if (!p.empty()) {
             out_ += "\x1b[";
             out_ += p;
@@ -219,7 +212,7 @@ class Renderer {
                 t_.cursorColumn = column;
                 return;
             }
-            if (forwardCost < absoluteCost) {
+            if (options_.cursorForward && forwardCost < absoluteCost) {
                 out_ += "\x1b[";
                 if (gap > 1)
                     appendNumber(out_, gap);
@@ -262,7 +255,7 @@ class Renderer {
         int column = std::max(1, std::min(frame_.cursorColumn, drawColumns_));
         moveTo(row, column);
         int show = frame_.cursorVisible ? 1 : 0;
-        if (t_.cursorShown != show) {
+        if (t_.cursorShown != show && options_.cursorVisibility) {
             out_ += show ? "\x1b[?25h" : "\x1b[?25l";
             t_.cursorShown = show;
         }
@@ -279,11 +272,14 @@ class Renderer {
 
 } // namespace
 
-std::string sgrParameters(int from, int to, bool monochrome) {
+std::string sgrParameters(int from, int to, const RenderOptions& options) {
+    if (from == to)
+        return "";
+    const Style wanted = styleOf(to, options);
+    std::string full = fullParameters(wanted);
     if (from < 0)
-        return monochrome ? monoFull(to) : colourFull(to);
-    std::string change = monochrome ? monoChange(from, to) : colourChange(from, to);
-    std::string full = monochrome ? monoFull(to) : colourFull(to);
+        return full;
+    std::string change = changeParameters(styleOf(from, options), wanted);
     return full.size() < change.size() ? full : change;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/cells/cell_screen.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,9 +47,23 @@ struct TerminalState {
     int cursorShown = -1; // -1 unknown
 };
 
+// What the terminal is sent. The defaults are ANSI terminals with 16
+// colours; terminfo narrows them (terminal_capabilities.h).
 struct RenderOptions {
     bool utf8 = true;        // glyphs as UTF-8, else ASCII stand-ins
-    bool monochrome = false; // NO_COLOR: bold, underline, reverse, blink only
+    bool monochrome = false; // NO_COLOR, or no colours: bold, underline, reverse, blink only
+    // 16: bright foregrounds are colours 8-15; 8: bold plus colours 0-7.
+    int colours = 16;
+    // SGR parameters that give ANSI colour n as foreground and background.
+    std::array<std::string, 16> foreground = {"30", "31", "32", "33", "34", "35", "36", "37",
+                                              "90", "91", "92", "93", "94", "95", "96", "97"};
+    std::array<std::string, 8> background = {"40", "41", "42", "43", "44", "45", "46", "47"};
+    // The terminal has SGR 1, 4, 5 and 7 (and their ends).
+    bool bold = true, underline = true, blink = true, reverse = true;
+    // It hides and shows the cursor with ESC [ ? 25 l / h.
+    bool cursorVisibility = true;
+    // It moves the cursor forward with ESC [ n C.
+    bool cursorForward = true;
 };
 
 // Appends to `out` what brings the terminal to `frame`, and records it in
@@ -58,7 +73,7 @@ void renderFrame(const Frame& frame, TerminalState& terminal, const RenderOption
 
 // The SGR parameters that switch the terminal from attribute `from`
 // (-1: unknown state, reset first) to `to`; "" when nothing changes.
-std::string sgrParameters(int from, int to, bool monochrome);
+std::string sgrParameters(int from, int to, const RenderOptions& options);
 
 // The terminal's text attributes back to its defaults, cursor shown.
 constexpr char kResetSequence[] = "\x1b[0m\x1b[?25h";

@@ -120,16 +120,8 @@ std::vector<Cell> cellsFromCapture(const std::string& line) {
             ++i;
             continue;
         }
-        long cp = b[i];
         int length = 1;
-        if (b[i] >= 0x80) {
-            length = utf8SequenceLength(b[i]);
-            if (length == 0 || i + static_cast<size_t>(length) > n ||
-                (cp = decodeUtf8(b + i, length)) < 0) {
-                length = 1;
-                cp = -1;
-            }
-        }
+        long cp = nextUtf8(b + i, n - i, length);
         int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
         row.push_back(Cell{static_cast<uint8_t>(code < 0 ? '?' : code), style.attribute()});
         i += static_cast<size_t>(length);

@@ -25,6 +25,7 @@ TEST(Cp437, KnownGlyphs) {
     for (const auto& g : glyphs)
         EXPECT_EQ(posix::cp437ToUnicode(g.code), g.cp) << int(g.code);
     EXPECT_EQ(posix::unicodeToCp437(0x20AC), -1); // euro sign
+    EXPECT_EQ(posix::unicodeToCp437(0x1B), 0x1B); // control codes are PC codes too
 }
 
 TEST(Cp437, AsciiStandInsArePrintable) {

@@ -3,6 +3,8 @@
 #include "tests/host/files_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <vector>
 
@@ -97,6 +99,23 @@ TEST_F(Find, EachSearchStartsAfreshAndEndsForGood) {
     findFirst(text("*.txt"));
     EXPECT_TRUE(findFirst(text("D:*.*")).empty());
     EXPECT_TRUE(findNext().empty()); // nothing left over from the search before
+}
+
+// The directory is read while the names are handed out; a search given up
+// half-way, or run to its end, leaves no descriptor open.
+TEST_F(Find, SearchesLeaveNoDescriptorOpen) {
+    auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    EXPECT_EQ(found("gamma").size(), 1u);
+    const auto before = openDescriptors();
+    EXPECT_FALSE(findFirst(text("*.*")).empty());
+    EXPECT_FALSE(findNext().empty());
+    EXPECT_EQ(found("*.txt").size(), 5u);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_TRUE(findFirst(text("nosuch\\*.*")).empty());
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 } // namespace

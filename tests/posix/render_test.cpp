@@ -118,6 +118,9 @@ class Terminal {
             fg_ = 7;
             bg_ = 0;
             blink_ = false;
+            bold_ = false;
+        } else if (p == 1 || p == 22) {
+            bold_ = p == 1; // a terminal of 8 colours shows bold as bright
         } else if (p >= 30 && p <= 37) {
             fg_ = ansiToPc[p - 30];
         } else if (p >= 90 && p <= 97) {
@@ -131,7 +134,9 @@ class Terminal {
         }
     }
 
-    uint8_t attribute() const { return static_cast<uint8_t>(fg_ | bg_ << 4 | (blink_ ? 0x80 : 0)); }
+    uint8_t attribute() const {
+        return static_cast<uint8_t>(fg_ | (bold_ ? 8 : 0) | bg_ << 4 | (blink_ ? 0x80 : 0));
+    }
 
     void lineFeed() {
         if (row_ < rows_) {
@@ -174,6 +179,7 @@ class Terminal {
     bool shown_ = true;
     int fg_ = 7, bg_ = 0;
     bool blink_ = false;
+    bool bold_ = false;
 };
 
 struct Screen {
@@ -269,6 +275,80 @@ TEST(Render, FullPageOfEveryCodeAndAttribute) {
     EXPECT_EQ(screen.render(t), "");
 }
 
+// Eight colours: bright foregrounds as bold plus the normal colour, never
+// SGR 90-97; the screen shows the same attributes.
+TEST(Render, EightColoursShowBrightAsBold) {
+    Screen screen(25);
+    screen.clear();
+    for (int i = 0; i < 25 * 80; ++i)
+        screen.cells[static_cast<size_t>(i)] =
+            Cell{static_cast<uint8_t>('A' + i % 26), static_cast<uint8_t>((i / 3) % 256)};
+    RenderOptions eight;
+    eight.colours = 8;
+    TerminalState t = freshTerminal(25);
+    Terminal term(25, 80);
+    std::string out = screen.render(t, eight);
+    term.feed(out);
+    expectShows(term, screen, "eight colours");
+    for (int code = 90; code <= 97; ++code)
+        EXPECT_EQ(count(out, ";" + std::to_string(code)) + count(out, "[" + std::to_string(code)),
+                  0)
+            << code;
+
+    struct {
+        int from, to;
+        const char* params;
+    } changes[] = {
+        {-1, 0x0D, "0;35;40;1"}, {0x07, 0x0F, "1"},  {0x0F, 0x07, "22"},
+        {0x0E, 0x02, "32;22"},   {0x0A, 0x0C, "31"}, {-1, 0x8F, "0;37;40;1;5"},
+    };
+    for (const auto& c : changes)
+        EXPECT_EQ(posix::sgrParameters(c.from, c.to, eight), c.params) << c.from << "->" << c.to;
+}
+
+// The colour parameters terminfo gives are used as they are, and a
+// terminal without bold loses brightness rather than getting SGR 1.
+TEST(Render, ColoursInTheTerminalsOwnParameters) {
+    RenderOptions o;
+    for (int n = 0; n < 16; ++n)
+        o.foreground[static_cast<size_t>(n)] = "38;5;" + std::to_string(n);
+    EXPECT_EQ(posix::sgrParameters(-1, 0x1D, o), "0;38;5;13;44");
+    EXPECT_EQ(posix::sgrParameters(0x1D, 0x19, o), "38;5;12");
+    RenderOptions plain;
+    plain.colours = 8;
+    plain.bold = false;
+    EXPECT_EQ(posix::sgrParameters(-1, 0x0F, plain), "0;37;40");
+    EXPECT_EQ(posix::sgrParameters(0x07, 0x0F, plain), "");
+}
+
+// A terminal without cursor visibility or cursor-forward controls is sent
+// neither, and still shows the page.
+TEST(Render, WithoutCursorControlsTheyAreNotSent) {
+    Screen screen(25);
+    screen.clear();
+    screen.write(2, 1, "ONE", 7);
+    screen.write(2, 40, "TWO", 0x1E);
+    screen.cursorRow = 2;
+    screen.cursorColumn = 60;
+    RenderOptions bare;
+    bare.cursorVisibility = false;
+    bare.cursorForward = false;
+    TerminalState t = freshTerminal(25);
+    Terminal term(25, 80);
+    std::string out = screen.render(t, bare);
+    term.feed(out);
+    EXPECT_EQ(out.find("?25"), std::string::npos);
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1))
+        EXPECT_NE(out[out.find_first_of("mHJChl", at + 2)], 'C');
+    for (int c = 1; c <= 80; ++c) {
+        Cell want = screen.at(2, c);
+        EXPECT_EQ(int(term.at(2, c).character), want.character ? want.character : ' ') << c;
+        EXPECT_EQ(int(term.at(2, c).attribute), want.attribute) << c;
+    }
+    EXPECT_EQ(term.row(), 2);
+    EXPECT_EQ(term.column(), 60);
+}
+
 TEST(Render, OneCellChangeIsAHandfulOfBytes) {
     Screen screen(25);
     screen.clear();
@@ -309,8 +389,8 @@ TEST(Render, ColourParameters) {
     const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int pc = 0; pc < 16; ++pc) {
         std::string fg = std::to_string((pc & 8 ? 90 : 30) + ansi[pc & 7]);
-        EXPECT_EQ(posix::sgrParameters(-1, pc, false), "0;" + fg + ";40") << pc;
-        EXPECT_EQ(posix::sgrParameters(-1, pc << 4 & 0x70, false),
+        EXPECT_EQ(posix::sgrParameters(-1, pc, RenderOptions{}), "0;" + fg + ";40") << pc;
+        EXPECT_EQ(posix::sgrParameters(-1, pc << 4 & 0x70, RenderOptions{}),
                   "0;30;" + std::to_string(40 + ansi[pc & 7]))
             << pc;
     }
@@ -323,7 +403,8 @@ TEST(Render, ColourParameters) {
         {0x1E, 0x1A, "92"}, {0x4F, 0x4F, ""},
     };
     for (const auto& c : changes)
-        EXPECT_EQ(posix::sgrParameters(c.from, c.to, false), c.params) << c.from << "->" << c.to;
+        EXPECT_EQ(posix::sgrParameters(c.from, c.to, RenderOptions{}), c.params)
+            << c.from << "->" << c.to;
 }
 
 // NO_COLOR: the monochrome adapter's reading of an attribute.
@@ -336,8 +417,10 @@ TEST(Render, MonochromeParameters) {
         {-1, 0x87, "0;5"}, {7, 0x0F, "1"},    {0x09, 0x01, "22"}, {0x70, 0x07, "0"},
         {7, 0x1E, "1"},    {7, 0x17, ""},     {0x79, 0x07, "0"},
     };
+    RenderOptions mono;
+    mono.monochrome = true;
     for (const auto& c : changes)
-        EXPECT_EQ(posix::sgrParameters(c.from, c.to, true), c.params) << c.from << "->" << c.to;
+        EXPECT_EQ(posix::sgrParameters(c.from, c.to, mono), c.params) << c.from << "->" << c.to;
 }
 
 TEST(Render, MonochromeSendsNoColours) {

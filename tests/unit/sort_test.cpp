@@ -90,23 +90,26 @@ TEST(SortEntries, TwelveHundredEntriesKeepTheStackShallow) {
     std::vector<std::string> equal(1200, "SAME    .TXT");
     std::vector<std::string> shuffled = ascending;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    // Rising then falling: the first and last entries are the two smallest,
+    // the middle one the largest.
+    std::vector<std::string> organPipe;
+    for (size_t k = 0; k < 1200; k += 2)
+        organPipe.push_back(ascending[k]);
+    for (size_t k = 1199; k < 1200; k -= 2)
+        organPipe.push_back(ascending[k]);
 
-    // An ordered table splits off one entry at a time: two ranges at most.
     const struct {
         const char* name;
         const std::vector<std::string>* texts;
-        int16_t deepest;
     } cases[] = {
-        {"in order", &ascending, 2},
-        {"reverse order", &descending, 2},
-        {"all equal", &equal, 10},
-        {"shuffled", &shuffled, 10},
+        {"in order", &ascending}, {"reverse order", &descending}, {"all equal", &equal},
+        {"shuffled", &shuffled},  {"organ pipe", &organPipe},
     };
-    for (const auto& [name, texts, deepest] : cases) {
+    for (const auto& [name, texts] : cases) {
         EntryTable table;
         fill(table, *texts);
         int16_t depth = sortEntries(table);
-        EXPECT_LE(depth, deepest) << name;
+        EXPECT_LE(depth, 10) << name;
         EXPECT_EQ(table.entryCount, 1200) << name;
         EXPECT_EQ(textsOf(table), name == std::string("all equal") ? equal : ascending) << name;
     }

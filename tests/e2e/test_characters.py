@@ -1,0 +1,48 @@
+"""Characters beyond ASCII on a real terminal: one conversion to the PC
+character set for the prompt read back at start, the prompt rebuilt from
+the directory, the names listed and the keys typed."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+
+
+def dos_path(path):
+    return "C:" + os.path.realpath(path).replace("/", "\\")
+
+
+class Characters(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="vesk-chars-")
+        self.addCleanup(shutil.rmtree, self.root, ignore_errors=True)
+
+    def test_a_directory_name_shows_the_same_at_start_and_after_cd(self):
+        # The ohm sign and the n-ary sum are look-alikes of PC glyphs: the
+        # same PC character wherever the name comes from.
+        for name, shown in (("\u2126", "\u03a9"), ("\u2211x", "\u03a3x"), ("caf\u00e9", "caf\u00e9")):
+            with self.subTest(name=name):
+                path = os.path.join(self.root, name)
+                os.mkdir(path)
+                with open(os.path.join(path, name + ".TXT"), "w"):
+                    pass
+                prompt = dos_path(self.root) + "\\" + shown + "> "
+                t = TmuxSession(with_prompt_row(dos_path(path) + ">vesk", vesk_binary()),
+                                80, 25, cwd=path)
+                self.addCleanup(t.close)
+                t.wait_until(lambda s: s.row(3) == prompt.rstrip() and s.cursor() == (3, len(prompt) + 1),
+                             what="the start prompt %r" % prompt)
+                self.assertTrue(t.row(1).startswith(shown), "the listed name: %r" % t.row(1))
+                t.send_text("cd .")
+                t.send_keys("Enter")
+                t.wait_until(lambda s: s.row(3) == prompt.rstrip() and s.cursor() == (3, len(prompt) + 1),
+                             what="the rebuilt prompt %r" % prompt)
+                t.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
