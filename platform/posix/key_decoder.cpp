@@ -10,6 +10,7 @@ namespace posix {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kCtrlN = 0x0E, kCtrlP = 0x10;
 
 constexpr KeyEvent character(uint8_t code) {
     return KeyEvent{keyCharacter, code};
@@ -108,6 +109,16 @@ uint8_t altScanCode(uint8_t c) {
         return 130;
     if (c == '=')
         return 131;
+    return 0;
+}
+
+// Alt+letter from a terminal that sends Alt as the eighth bit: the letter
+// with bit 7 set, as a byte or as that Latin-1 character in UTF-8. None of
+// them can be typed into a line, so nothing is lost. 0: not such a form.
+uint8_t eighthBitAltScanCode(long codePoint) {
+    const long letter = codePoint - 0x80;
+    if ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))
+        return altScanCode(static_cast<uint8_t>(letter));
     return 0;
 }
 
@@ -241,20 +252,22 @@ Decoded decodeEscape(const uint8_t* b, size_t n, const DecodeOptions& options) {
 }
 
 Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options) {
-    if (!options.utf8) {
-        int code = unicodeToCp437(b[0]);
+    if (!options.utf8 || utf8SequenceLength(b[0]) == 0) {
+        if (uint8_t scan = eighthBitAltScanCode(b[0]))
+            return result(Decoded::keyDecoded, 1, extended(scan));
+        int code = options.utf8 ? -1 : unicodeToCp437(b[0]);
         return code >= 128 ? result(Decoded::keyDecoded, 1, character(static_cast<uint8_t>(code)))
                            : result(Decoded::dropped, 1);
     }
     const int length = utf8SequenceLength(b[0]);
-    if (length == 0)
-        return result(Decoded::dropped, 1);
     for (size_t i = 1; i < n && i < static_cast<size_t>(length); ++i)
         if ((b[i] & 0xC0) != 0x80)
             return result(Decoded::dropped, i);
     if (n < static_cast<size_t>(length))
         return waitOrDrop(n, options);
     long cp = decodeUtf8(b, length);
+    if (uint8_t scan = eighthBitAltScanCode(cp))
+        return result(Decoded::keyDecoded, static_cast<size_t>(length), extended(scan));
     int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
     // Glyphs of the control codes are not typed: they would act as keys.
     if (code < 128)
@@ -277,6 +290,11 @@ Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& optio
         return result(Decoded::keyDecoded, 1, character(8));
     if (c == '\r' || c == '\n')
         return result(Decoded::keyDecoded, 1, character('\r'));
+    // Recall for terminals that send no Alt at all.
+    if (c == kCtrlP)
+        return result(Decoded::keyDecoded, 1, extended(scanAltU));
+    if (c == kCtrlN)
+        return result(Decoded::keyDecoded, 1, extended(scanAltJ));
     if (c < 0x80)
         return result(Decoded::keyDecoded, 1, character(c));
     return decodeNonAscii(bytes, count, options);

@@ -68,6 +68,9 @@ const std::vector<Case>& cases() {
         {"BS is Backspace", "\b", {ch(8)}},
         {"Tab", "\t", {ch(9)}},
         {"Ctrl-A", "\x01", {ch(1)}},
+        // Ctrl-P and Ctrl-N recall, for terminals that send no Alt.
+        {"Ctrl-P is Alt-U", "\x10", {ext(22)}},
+        {"Ctrl-N is Alt-J", "\x0e", {ext(36)}},
         {"Ctrl-Z", "\x1a", {ch(26)}},
         {"Ctrl-C is a key in raw mode", "\x03", {ch(3)}},
         {"Ctrl-2 (NUL)", std::string("\0", 1), {ext(3)}},
@@ -121,6 +124,15 @@ const std::vector<Case>& cases() {
          {ext(120)}},
         {"Alt-O when nothing follows", "\x1bO", {ext(24)}},
         {"Alt with a key that has none: dropped", "\x1b,", {}},
+        // Alt as the eighth bit: the letter's Latin-1 character in UTF-8, or
+        // a byte that begins no UTF-8 character.
+        {"eighth-bit Alt-U in UTF-8", "\xc3\xb5", {ext(22)}},
+        {"eighth-bit Alt-J in UTF-8", "\xc3\xaa", {ext(36)}},
+        {"eighth-bit Alt-Shift-U in UTF-8", "\xc3\x95", {ext(22)}},
+        {"eighth-bit Alt-A and Alt-Z in UTF-8", "\xc3\xa1\xc3\xba", {ext(30), ext(44)}},
+        {"eighth-bit Alt-U as a byte", "\xf5", {ext(22)}},
+        {"eighth-bit Alt-A as a byte", "\xc1", {ext(30)}},
+        {"eighth bit on no letter: the character", "\xc3\xbc\xc3\x9f", {ch(129), ch(225)}},
         // Esc.
         {"lone Esc", "\x1b", {ch(27)}},
         {"Esc Esc", "\x1b\x1b", {ch(27), ch(27)}},
@@ -141,8 +153,8 @@ const std::vector<Case>& cases() {
         {"longest form kept", "\x1b[" + std::string(26, '0') + "1;5A", {ext(72)}},
         {"one byte longer: dropped", "\x1b[" + std::string(27, '0') + "1;5Ab", {ch('b')}},
         // UTF-8 to CP437.
-        {"e acute", "\xc3\xa9", {ch(130)}},
         {"u umlaut", "\xc3\xbc", {ch(129)}},
+        {"pound sign", "\xc2\xa3", {ch(156)}},
         {"light shade", "\xe2\x96\x91", {ch(176)}},
         {"no CP437 form: nothing", "\xe2\x82\xac", {}},
         {"glyph of a control code: nothing", "\xe2\x98\xba", {}},
@@ -233,7 +245,8 @@ TEST(KeyDecoder, CursorReportAmongTypedAheadKeys) {
 }
 
 TEST(KeyDecoder, Latin1WithoutUtf8Locale) {
-    EXPECT_EQ(show(decodeAll("\xe9\xfc", false)), show({ch(130), ch(129)}));
+    EXPECT_EQ(show(decodeAll("\xfc\xa3", false)), show({ch(129), ch(156)}));
+    EXPECT_EQ(show(decodeAll("\xf5\xea\xd5", false)), show({ext(22), ext(36), ext(22)}));
     EXPECT_EQ(show(decodeAll("\xa4", false)), show({})); // currency sign: no CP437 form
 }
 

@@ -1,0 +1,59 @@
+"""Keys on a real terminal beyond the plain ones: Alt from terminals that
+send it as the eighth bit, recall with Ctrl-P and Ctrl-N, and pasted text,
+which is typed and never run."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+
+PROMPT = "C:\\WORK> "
+PAUSE = "Press Enter to continue."
+
+
+class Keys(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-keys-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+
+    def start(self, env=None):
+        t = TmuxSession(with_prompt_row("C:\\WORK>vesk", vesk_binary()), 80, 25,
+                        cwd=self.dir, env=env)
+        self.addCleanup(t.close)
+        self.command_row(t)
+        return t
+
+    def command_row(self, t, line="", row=3):
+        want = (PROMPT + line).rstrip()
+        t.wait_until(lambda s: s.row(row) == want and s.cursor() == (row, len(PROMPT + line) + 1),
+                     what="command row %r" % want)
+
+    def run_line(self, t, line):
+        t.send_text(line)
+        t.send_keys("Enter")
+        t.wait_for_text(PAUSE)
+        t.send_keys("Enter")
+        self.command_row(t)
+
+    def test_alt_as_the_eighth_bit_and_ctrl_p_n_recall(self):
+        # LANG decides how vesk reads bytes above 127: UTF-8 or one byte each.
+        for lang, alt_u, alt_j in (("C.UTF-8", b"\xc3\xb5", b"\xc3\xaa"),
+                                   ("C", b"\xf5", b"\xea")):
+            with self.subTest(lang=lang):
+                t = self.start(env={"LANG": lang})
+                self.run_line(t, "echo one")
+                self.run_line(t, "echo two")
+                for keys, line in ((alt_u, "echo two"), (alt_u, "echo one"),
+                                   (alt_j, "echo two"), (b"\x10", "echo one"),
+                                   (b"\x0e", "echo two"), (b"\x0e", "echo one")):
+                    t.send_bytes(keys)
+                    self.command_row(t, line)
+                t.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
