@@ -20,8 +20,8 @@ constexpr char kHeader[] = "vesk rule image: the file types and colours of vesk.
 
 void setDefaultRules(FileTypeTable& table) {
     for (int16_t k = 0; k < kRuleCount; ++k) {
-        for (int16_t c = 0; c < kTypeTextLength; ++c)
-            table.rules[k].typeText[c] = static_cast<uint8_t>(kDefaults[k].typeText[c]);
+        table.rules[k].typeText.clear();
+        table.rules[k].typeText.append(kDefaults[k].typeText);
         table.rules[k].colour = kDefaults[k].colour;
     }
 }
@@ -30,8 +30,9 @@ void readRules(const uint8_t* image, FileTypeTable& table) {
     for (int16_t k = 1; k <= kRuleCount; ++k) {
         FileTypeRule& rule = table.rules[k - 1];
         rule.colour = image[colourPosition(k) - 1];
+        rule.typeText.clear();
         for (int16_t c = 0; c < kTypeTextLength; ++c)
-            rule.typeText[c] = image[typeTextPosition(k) - 1 + c];
+            rule.typeText.append(image[typeTextPosition(k) - 1 + c]);
     }
 }
 
@@ -40,7 +41,7 @@ void writeRules(const FileTypeTable& table, uint8_t* image) {
         const FileTypeRule& rule = table.rules[k - 1];
         image[colourPosition(k) - 1] = static_cast<uint8_t>(rule.colour);
         for (int16_t c = 0; c < kTypeTextLength; ++c)
-            image[typeTextPosition(k) - 1 + c] = rule.typeText[c];
+            image[typeTextPosition(k) - 1 + c] = rule.typeText.at(static_cast<int16_t>(c + 1));
     }
 }
 

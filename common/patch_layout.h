@@ -8,8 +8,11 @@ constexpr int16_t kRuleCount = 10;
 constexpr int16_t kImageSize = 9030;
 constexpr int16_t kTypeTextLength = 4;
 
+// Always four characters long.
+using TypeText = FixedText<kTypeTextLength>;
+
 struct FileTypeRule {
-    uint8_t typeText[kTypeTextLength] = {' ', ' ', ' ', ' '};
+    TypeText typeText = {{' ', ' ', ' ', ' '}, kTypeTextLength};
     int16_t colour = 7; // attribute byte, 0 to 255
 };
 

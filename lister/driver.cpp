@@ -11,8 +11,9 @@
 
 namespace {
 
-// The listing just shown and its line; slots beyond entryCount stay empty.
-void emptyListing(RunState& state) {
+// Forgets the listing just shown and its line; slots beyond entryCount stay
+// empty.
+void clearListing(RunState& state) {
     for (int16_t k = 0; k < state.entryTable.entryCount; ++k)
         state.entryTable.entries[k].displayText.clear();
     state.line.text.clear();
@@ -41,7 +42,7 @@ void runProgram(RunState& state) {
             startListingView(state.view, state.entryTable.entryCount);
             drawListingPage(state.view, state.entryTable, state.prompt, state.line);
             outcome = runKeyLoop(state);
-            emptyListing(state);
+            clearListing(state);
         } while (outcome == relistSameSpecs);
     }
 }

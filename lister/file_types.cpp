@@ -12,12 +12,8 @@ void loadFileTypes(FileTypeTable& table) {
 }
 
 int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
-    for (int16_t k = 0; k < kRuleCount; ++k) {
-        FixedText<kTypeTextLength> typeText;
-        for (int16_t c = 0; c < kTypeTextLength; ++c)
-            typeText.append(table.rules[k].typeText[c]);
-        if (text.find(typeText) > 0)
+    for (int16_t k = 0; k < kRuleCount; ++k)
+        if (text.find(table.rules[k].typeText) > 0)
             return table.rules[k].colour;
-    }
     return 7;
 }

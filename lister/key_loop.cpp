@@ -87,7 +87,7 @@ DispatchOutcome runKeyLoop(RunState& state) {
     line.cursorColumn = static_cast<int16_t>(promptLength(state.prompt) + 1);
     line.text.clear();
     for (;;) {
-        placeCursor(state.view.commandRow, line.cursorColumn, 1);
+        placeCursor(state.view.commandRow, line.cursorColumn, kCursorShown);
         int16_t linePosition = static_cast<int16_t>(line.cursorColumn - promptLength(state.prompt));
         KeyEvent key = awaitKey();
         if (key.kind == keyInputEnded)

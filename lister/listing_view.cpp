@@ -4,11 +4,21 @@
 
 namespace {
 
+// Rows 1 to 23 hold the listing; the command row follows it, at the latest
+// on row 24.
 constexpr int16_t kPageRows = 23;
+constexpr int16_t kLastCommandRow = kPageRows + 1;
 constexpr int16_t kListingColumns = 6;
-constexpr int16_t kMarkColumn = 79;
+constexpr int16_t kColumnWidth = 13; // a 12-character name and a blank
+// The scroll marks stand in the blank beside the sixth column.
+constexpr int16_t kMarkColumn = kListingColumns * kColumnWidth + 1;
 constexpr uint8_t kMarkUp = 24;
 constexpr uint8_t kMarkDown = 25;
+
+// Column k (from 1) of the listing starts here.
+int16_t firstScreenColumn(int16_t k) {
+    return static_cast<int16_t>(kColumnWidth * (k - 1) + 1);
+}
 
 int16_t lastFullPageTop(const ListingView& view) {
     int16_t top = static_cast<int16_t>(view.rowsPerColumn - (kPageRows - 1));
@@ -16,7 +26,7 @@ int16_t lastFullPageTop(const ListingView& view) {
 }
 
 int16_t commandRowFor(int16_t rowsPerColumn) {
-    return rowsPerColumn < kPageRows ? static_cast<int16_t>(rowsPerColumn + 2) : 24;
+    return rowsPerColumn < kPageRows ? static_cast<int16_t>(rowsPerColumn + 2) : kLastCommandRow;
 }
 
 void writeMark(uint8_t mark, int16_t row, int16_t attribute) {
@@ -57,14 +67,14 @@ void drawListingPage(ListingView& view, const EntryTable& table, const CapturedP
                 continue;
             const ListingEntry& entry = table.entries[n - 1];
             writeAt(textCopy<255>(entry.displayText), static_cast<int16_t>(r - view.topRow + 1),
-                    static_cast<int16_t>(13 * k - 12), entry.colour);
+                    firstScreenColumn(k), entry.colour);
         }
     }
 
     view.commandRow = commandRowFor(view.rowsPerColumn);
     // The cursor is visible whenever a page is drawn (start-up shows it and
     // nothing hides it), so showing it here leaves its visibility as it was.
-    placeCursor(view.commandRow, 1, 1);
+    placeCursor(view.commandRow, 1, kCursorShown);
     printText(prompt.promptText);
     printText(line.text);
 }

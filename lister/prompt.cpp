@@ -21,7 +21,7 @@ int16_t drivePositionIn(const Text& text) {
 bool readPromptRow(int16_t row, Text& text) {
     text.clear();
     for (int16_t column = 1; column <= kScreenColumns; ++column) {
-        uint8_t c = readCell(row, column, 0);
+        uint8_t c = readCell(row, column, kCellCharacter);
         text.append(c);
         if (c == kPromptEnd)
             return true;
@@ -35,7 +35,7 @@ void capturePrompt(CapturedPrompt& prompt) {
     int16_t promptRow = static_cast<int16_t>(readCursor().row - 1);
     bool found = false;
     if (promptRow >= 1) {
-        prompt.screenAttribute = readCell(promptRow, 1, 1);
+        prompt.screenAttribute = readCell(promptRow, 1, kCellAttribute);
         found = readPromptRow(promptRow, prompt.promptText);
     }
     if (!found) {

@@ -44,7 +44,9 @@ void makeHeap(EntryTable& table) {
         siftDown(table, k);
 }
 
-void keepEntry(EntryTable& table, const ListingEntry& entry) {
+// Appends while there is room; in a full table, which is the heap above, the
+// entry takes the place of the largest (the caller found it smaller).
+void keepInHeap(EntryTable& table, const ListingEntry& entry) {
     if (table.entryCount < kMaxEntries) {
         table.entries[table.entryCount] = entry;
         ++table.entryCount;
@@ -136,7 +138,7 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
             entry.colour = entry.displayText.at(kMarkPosition);
             if (marked)
                 entry.displayText.set(kMarkPosition, mark);
-            keepEntry(table, entry);
+            keepInHeap(table, entry);
         }
     }
     for (int16_t k = 0; k < table.entryCount; ++k) {

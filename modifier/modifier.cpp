@@ -11,6 +11,13 @@ namespace {
 
 constexpr int16_t kQuit = 999;
 
+// The screen: the help lines from row 1, rule k on row kFirstRuleRow + k - 1
+// (its number, then its text from kRuleTextColumn), the question below.
+constexpr int16_t kHelpLineCount = 5;
+constexpr int16_t kFirstRuleRow = 7;
+constexpr int16_t kRuleTextColumn = 7;
+constexpr int16_t kQuestionRow = kFirstRuleRow + kRuleCount + 1;
+
 const char* const kHelpLines[] = {
     "Current file types and colors are shown below.",
     "To change one, enter the number on the left margin and follow the prompts.",
@@ -50,8 +57,7 @@ void startModifier(ModifierState& state) {
 
 Text ruleLine(const FileTypeRule& rule) {
     Text line;
-    for (int16_t c = 0; c < kTypeTextLength; ++c)
-        line.append(rule.typeText[c]);
+    line.append(rule.typeText);
     line.append("     Color number: ");
     appendDecimal(line, rule.colour);
     return line;
@@ -59,25 +65,24 @@ Text ruleLine(const FileTypeRule& rule) {
 
 void showRules(const FileTypeTable& table) {
     clearScreen();
-    for (int16_t row = 1; row <= 5; ++row)
+    for (int16_t row = 1; row <= kHelpLineCount; ++row)
         writeAt(textOf(kHelpLines[row - 1]), row, 1, 7);
-    placeCursor(7, 1);
+    placeCursor(kFirstRuleRow, 1);
     for (int16_t k = 1; k <= kRuleCount; ++k) {
         printNumber(k);
         printLine(textOf(" - "));
         const FileTypeRule& rule = table.rules[k - 1];
-        writeAt(ruleLine(rule), static_cast<int16_t>(6 + k), 7, rule.colour);
+        writeAt(ruleLine(rule), static_cast<int16_t>(kFirstRuleRow + k - 1), kRuleTextColumn,
+                rule.colour);
     }
 }
 
 void changeRule(FileTypeRule& rule) {
-    Text copy;
-    for (int16_t c = 0; c < kTypeTextLength; ++c)
-        copy.append(rule.typeText[c]);
+    // The field keeps its length: the edit overtypes.
+    Text copy = textCopy<Text::capacity()>(rule.typeText);
     printText(textOf("File type: "));
     editField(copy, 7);
-    for (int16_t c = 0; c < kTypeTextLength; ++c)
-        rule.typeText[c] = copy.at(static_cast<int16_t>(c + 1));
+    rule.typeText = textCopy<kTypeTextLength>(copy);
     printLine(Text());
     int16_t colour = askNumber("Color number");
     // 1 and 255 are refused along with everything outside.
@@ -92,7 +97,7 @@ void runModifier() {
     startModifier(state);
     for (;;) {
         showRules(state.fileTypes);
-        placeCursor(18, 1);
+        placeCursor(kQuestionRow, 1);
         int16_t n = askNumber("Number to change (999 to quit)");
         if (n == kQuit)
             saveAndQuit(state);

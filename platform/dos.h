@@ -1,6 +1,9 @@
 // The file, directory and process services a program takes from DOS.
-// Nothing here shows a message of its own or stops the program on failure:
-// a failing call gives its neutral result ("", 0, false, nothing done).
+// A failing call gives its neutral result ("", 0, false, nothing done) and
+// shows nothing, with two exceptions: runCommand says so when the command
+// interpreter cannot be started (a user must learn that nothing ran), and
+// startPlatform may end the program before anything else runs (on POSIX:
+// --help, --version, or a terminal too small for the screen).
 #pragma once
 
 #include "common/text.h"

@@ -40,11 +40,20 @@ enum ScanCode : uint8_t {
     scanDel = 83,
 };
 
+// readCell's `which`.
+constexpr int16_t kCellCharacter = 0;
+constexpr int16_t kCellAttribute = 1;
+// placeCursor's `show`.
+constexpr int16_t kCursorHidden = 0;
+constexpr int16_t kCursorShown = 1;
+
 CursorPosition readCursor();
-// which = 0: the character code; otherwise the attribute. The cursor stays.
+// which = 0 (kCellCharacter): the character code; otherwise the attribute.
+// The cursor stays.
 uint8_t readCell(int16_t row, int16_t column, int16_t which);
-// show = 1 makes the cursor visible, any other value hides it. No range check.
-void placeCursor(int16_t row, int16_t column, int16_t show = 1);
+// show = 1 (kCursorShown) makes the cursor visible, any other value hides
+// it. No range check.
+void placeCursor(int16_t row, int16_t column, int16_t show = kCursorShown);
 void showCursor();
 // Every cell blank in attribute 7, cursor to (1, 1).
 void clearScreen();
@@ -56,7 +65,9 @@ void printText(const Text& text);
 void printLine(const Text& text);
 // Decimal digits, "-" before a negative number, then one space.
 void printNumber(int16_t n);
-// Never waits.
+// The next key, or keyNone when none is waiting. A backend may wait a short
+// while for one first (the POSIX one up to 100 ms), so that a loop of polls
+// does not spin; it never waits for ever.
 KeyEvent readKey();
 // Up to 254 characters with echo and line editing; Enter echoes a carriage
 // return only.

@@ -5,6 +5,7 @@
 #include "platform/host/test_settings.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kLongest = 40;
 constexpr const char* kShortened = "C:\\...\\";
 
-std::string workingDirectory() {
+std::string readWorkingDirectory() {
     std::string buffer(256, '\0');
     for (;;) {
         if (getcwd(&buffer[0], buffer.size()) != nullptr)
@@ -27,6 +28,19 @@ std::string workingDirectory() {
 }
 
 } // namespace
+
+std::string workingDirectory() {
+    static std::string lastKnown;
+    std::string directory = readWorkingDirectory();
+    if (!directory.empty()) {
+        lastKnown = directory;
+        return directory;
+    }
+    if (!lastKnown.empty())
+        return lastKnown;
+    const char* pwd = std::getenv("PWD");
+    return pwd != nullptr && pwd[0] == '/' ? std::string(pwd) : std::string();
+}
 
 Text dosFormOfDirectory(const std::string& posixPath) {
     if (posixPath.empty() || posixPath[0] != '/')

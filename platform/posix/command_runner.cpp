@@ -3,6 +3,7 @@
 // A file rather than a pipe, since a job left in the background would hold a
 // pipe open.
 #include "platform/posix/command_runner.h"
+#include "platform/host/current_directory.h"
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/posix/posix_internal.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,14 +25,16 @@ namespace posix {
 
 namespace {
 
-enum class ShellKind { unknown, bourne, plainSh, bash };
+enum class ShellKind { unknown, bourne, plainSh, bash, fish };
 
 // bash gets --rcfile when interactive; the plain sh family reads ENV; the
-// other Bourne shells follow only with -c.
+// other Bourne shells follow only with -c; fish has its own init command.
 ShellKind shellKind(const std::string& interpreter) {
     std::string name = host::baseName(interpreter);
     if (name == "bash")
         return ShellKind::bash;
+    if (name == "fish")
+        return ShellKind::fish;
     if (name == "sh" || name == "dash" || name == "ash")
         return ShellKind::plainSh;
     for (const char* known : {"zsh", "ksh", "ksh93", "mksh", "yash", "posh"})
@@ -117,6 +121,23 @@ std::string reportTrap(const TempFile& report) {
     return "trap " + quoted("command pwd -P >|" + quoted(report.path())) + " EXIT";
 }
 
+// fish's single quotes take \\ and \' as escapes.
+std::string fishQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\\' || c == '\'')
+            q += '\\';
+        q += c;
+    }
+    return q + "'";
+}
+
+// Runs when fish ends, however the command or the session ended it.
+std::string fishReport(const TempFile& report) {
+    return "function __vesk_report --on-event fish_exit; builtin pwd -P >" +
+           fishQuoted(report.path()) + "; end";
+}
+
 // Everything the child needs, made before the fork.
 struct Launch {
     std::vector<std::string> arguments;
@@ -155,16 +176,27 @@ std::vector<std::string> environmentWith(const std::string& name, const std::str
 Launch launchFor(const std::string& interpreter, const std::string& line, const TempFile& report,
                  const TempFile& startup) {
     ShellKind kind = shellKind(interpreter);
+    if (kind == ShellKind::fish && report.made()) {
+        // The init command runs before the -c text, which stays the line
+        // itself, so fish shows it in its messages as typed.
+        if (line.empty())
+            return Launch{{interpreter, "-C", fishReport(report)}, {}};
+        return Launch{{interpreter, "-C", fishReport(report), "-c", line}, {}};
+    }
     if (!line.empty()) {
         if (kind == ShellKind::unknown || !report.made())
             return Launch{{interpreter, "-c", line}, {}};
-        // The line is a parameter of its own: its quotes and semicolons stay
-        // its own, and the trap is set before it runs. `shift` inside the eval
-        // leaves it no positional parameters, as with a plain -c. Ctrl-C and
-        // Ctrl-\ end the shell through exit, so that the EXIT trap still runs.
+        // The traps come first on the same line of the script, so the line is
+        // read as the shell reads `-c LINE`: its messages name no wrapper and
+        // line 1, it has no positional parameters, and a syntax error in it
+        // stops everything before anything ran. Ctrl-C and Ctrl-\ end the
+        // shell through exit, so that the EXIT trap still runs.
         std::string script =
-            reportTrap(report) + "; trap 'exit 130' INT; trap 'exit 131' QUIT; eval \"shift; $1\"";
-        return Launch{{interpreter, "-c", script, interpreter, line}, {}};
+            reportTrap(report) + "; trap 'exit 130' INT; trap 'exit 131' QUIT; " + line;
+        // zsh sets OLDPWD afresh when it starts; `cd -` should still return.
+        if (const char* oldpwd = std::getenv("OLDPWD"))
+            script = "OLDPWD=" + quoted(oldpwd) + "; " + script;
+        return Launch{{interpreter, "-c", script}, {}};
     }
     if (report.made() && startup.made()) {
         if (kind == ShellKind::bash && startup.write(bashStartup(report)))
@@ -287,14 +319,30 @@ int waitFor(pid_t child, bool ownGroup) {
     }
 }
 
+// $PWD as the shell that started vesk left it (a path through a link, say),
+// when it still names the directory.
+bool sameDirectory(const char* pwd, const std::string& directory) {
+    struct stat a, b;
+    return pwd != nullptr && pwd[0] == '/' && stat(pwd, &a) == 0 &&
+           stat(directory.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// PWD and OLDPWD change with the directory, as a shell's cd changes them:
+// the next command's `cd -` returns to vesk's previous directory, and a shell
+// started in a directory removed meanwhile still knows where it is.
 void followDirectory(const TempFile& report) {
     std::string directory = report.contents();
     if (!directory.empty() && directory.back() == '\n')
         directory.pop_back();
     if (directory.empty() || directory[0] != '/')
         return;
-    if (chdir(directory.c_str()) == 0)
-        setenv("PWD", directory.c_str(), 1);
+    std::string before = host::workingDirectory();
+    if (directory == before || chdir(directory.c_str()) != 0)
+        return;
+    std::string previous = sameDirectory(std::getenv("PWD"), before) ? std::getenv("PWD") : before;
+    if (!previous.empty())
+        setenv("OLDPWD", previous.c_str(), 1);
+    setenv("PWD", directory.c_str(), 1);
 }
 
 } // namespace

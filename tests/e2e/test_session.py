@@ -42,9 +42,9 @@ class Session(unittest.TestCase):
             with open(full, "w") as f:
                 f.write("x")
 
-    def start(self, prompt="C:\\WORK>", args=()):
+    def start(self, prompt="C:\\WORK>", args=(), env=None):
         t = TmuxSession(with_prompt_row(prompt + "vesk", vesk_binary(), *args),
-                        width=80, height=25, cwd=self.root)
+                        width=80, height=25, cwd=self.root, env=env)
         self.addCleanup(t.close)
         self.command_row(t, prompt + " ")
         return t
@@ -171,6 +171,49 @@ class Session(unittest.TestCase):
         t.send_keys("Enter")
         self.command_row(t, dos_path(self.root) + "> ")
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
+
+    def test_cd_minus_returns_to_vesks_previous_directory(self):
+        self.make_files("TOP.TXT", "sub/DEEP.TXT")
+        t = self.start()
+        self.enter(t, "cd sub")
+        self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
+        self.enter(t, "cd - >/dev/null")
+        self.command_row(t, dos_path(self.root) + "> ")
+        self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
+
+    def test_a_directory_removed_under_vesk_stays_named_until_cd_leaves_it(self):
+        self.make_files("TOP.TXT")
+        os.mkdir(os.path.join(self.root, "x"))
+        t = self.start()
+        x_prompt = dos_path(os.path.join(self.root, "x")) + "> "
+        self.enter(t, "cd x")
+        self.command_row(t, x_prompt)
+        os.rmdir(os.path.join(self.root, "x"))
+        self.enter(t, "true")
+        self.through_pause(t)
+        self.command_row(t, x_prompt)
+        self.enter(t, "cd . 2>/dev/null")
+        self.command_row(t, x_prompt)
+        self.enter(t, "cd ..")
+        self.command_row(t, dos_path(self.root) + "> ")
+        self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
+
+    def test_the_shells_messages_read_as_for_sh_dash_c(self):
+        t = self.start()
+        self.enter(t, "CD sub")
+        t.wait_for_text(PAUSE)
+        self.assertEqual(t.text_rows()[3], "/bin/sh: 1: CD: not found")
+
+    def test_the_directory_follows_commands_run_by_fish(self):
+        self.make_files("TOP.TXT", "sub/DEEP.TXT")
+        t = self.start(env={"SHELL": shutil.which("fish")})
+        self.enter(t, "cd sub")
+        self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
+        self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
+        self.enter(t, "cd nonexistent")
+        t.wait_for_text(PAUSE)
+        self.assertIn("nonexistent", t.text())
+        self.assertNotIn("__vesk", t.text())
 
     def test_shell_opens_an_interpreter_and_exit_comes_back_through_the_pause(self):
         self.make_files("ONE.TXT")

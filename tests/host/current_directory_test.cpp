@@ -53,4 +53,18 @@ TEST(CurrentDirectory, TheWorkingDirectory) {
     EXPECT_EQ(str(currentDirectory()), "C:\\");
 }
 
+TEST(CurrentDirectory, ADirectoryRemovedUnderTheProgramIsStillNamed) {
+    TempTree tree;
+    tree.directory("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    const std::string gone = tree.at("gone");
+    EXPECT_EQ(host::workingDirectory(), gone);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    EXPECT_EQ(host::workingDirectory(), gone);
+    EXPECT_EQ(str(currentDirectory()), str(host::dosFormOfDirectory(gone)));
+    // Back in a directory that exists, that one is named again.
+    ASSERT_EQ(chdir(tree.root().c_str()), 0);
+    EXPECT_EQ(host::workingDirectory(), tree.root());
+}
+
 } // namespace

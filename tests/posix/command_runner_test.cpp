@@ -1,9 +1,12 @@
-#include "tests/host/files_fixture.h"
 #include "platform/posix/command_runner.h"
+#include "tests/host/files_fixture.h"
 
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <utility>
 
 namespace {
 
@@ -144,6 +147,117 @@ TEST_P(Commands, SignalsReachTheCommandAsVeskFoundThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, Commands, ::testing::Values("/bin/sh", "bash"));
+
+// Every shell whose directory vesk follows; ash is busybox under that name.
+class EveryShell : public ::testing::TestWithParam<const char*> {
+  protected:
+    EveryShell() {
+        tree.directory("sub");
+        tree.directory("bin");
+        tree.link("bin/ash", "/bin/busybox");
+    }
+    std::string interpreter() const {
+        std::string name = GetParam();
+        return name == "ash" ? tree.at("bin/ash") : name;
+    }
+    bool isFish() const { return std::string(GetParam()) == "fish"; }
+    posix::InterpreterRun run(const std::string& line) {
+        return posix::runInterpreter(interpreter(), line);
+    }
+    // What the shell itself says to `-c line`, and its exit status.
+    std::pair<std::string, int> plainDashC(const std::string& line) {
+        pid_t child = fork();
+        if (child == 0) {
+            int err = open(tree.at("plain-err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, STDERR_FILENO);
+            std::string shell = interpreter();
+            execlp(shell.c_str(), shell.c_str(), "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {tree.read("plain-err"), WEXITSTATUS(status)};
+    }
+    TempTree tree;
+};
+
+TEST_P(EveryShell, MessagesAndStatusReadAsForAPlainDashC) {
+    struct Case {
+        const char* line;
+        bool endsInSub;
+    };
+    const Case cases[] = {{"CD sub", false},
+                          {"cd nonexistent-dir", false},
+                          {"cd sub; exit 3", true},
+                          {"true", false},
+                          {"echo 'open", false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(chdir(tree.root().c_str()), 0);
+        std::pair<std::string, int> plain = plainDashC(c.line);
+        ASSERT_EQ(chdir(tree.root().c_str()), 0);
+        posix::InterpreterRun r;
+        {
+            Redirected err(STDERR_FILENO, tree.at("err"), O_WRONLY | O_CREAT | O_TRUNC);
+            r = run(c.line);
+        }
+        EXPECT_TRUE(r.started) << c.line;
+        EXPECT_EQ(tree.read("err"), plain.first) << c.line;
+        EXPECT_EQ(r.status, plain.second) << c.line;
+        EXPECT_EQ(workingDirectory(), c.endsInSub ? tree.at("sub") : tree.root()) << c.line;
+    }
+}
+
+TEST_P(EveryShell, TheDirectoryFollowsAndPwdAndOldpwdWithIt) {
+    ScopedEnv pwd("PWD", tree.root().c_str());
+    ScopedEnv oldpwd("OLDPWD", "/");
+    run("cd sub");
+    EXPECT_EQ(workingDirectory(), tree.at("sub"));
+    EXPECT_STREQ(std::getenv("PWD"), tree.at("sub").c_str());
+    EXPECT_STREQ(std::getenv("OLDPWD"), tree.root().c_str());
+    // The next shell starts with them.
+    run("echo \"$PWD $OLDPWD\" > ../seen");
+    EXPECT_EQ(tree.read("seen"), tree.at("sub") + " " + tree.root() + "\n");
+    // A command that stays leaves both alone.
+    run("true");
+    EXPECT_STREQ(std::getenv("OLDPWD"), tree.root().c_str());
+    // zsh and fish keep their own `cd -` history, which a new shell lacks.
+    if (!isFish() && std::string(GetParam()) != "zsh") {
+        run("cd -");
+        EXPECT_EQ(workingDirectory(), tree.root());
+        EXPECT_STREQ(std::getenv("OLDPWD"), tree.at("sub").c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, EveryShell,
+                         ::testing::Values("/bin/sh", "bash", "zsh", "ksh", "ash", "fish"));
+
+// sh and bash are covered with their start-up files above.
+class InteractiveShell : public EveryShell {};
+
+TEST_P(InteractiveShell, Follows) {
+    tree.file("typed", "cd sub\nexit\n");
+    ScopedEnv home("HOME", tree.root().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", tree.root().c_str());
+    {
+        Redirected in(STDIN_FILENO, tree.at("typed"), O_RDONLY);
+        Redirected err(STDERR_FILENO, "/dev/null", O_WRONLY);
+        EXPECT_TRUE(run("").started);
+    }
+    EXPECT_EQ(workingDirectory(), tree.at("sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, InteractiveShell, ::testing::Values("ash", "fish"));
+TEST(CommandsElsewhere, CdDotDotLeavesADirectoryRemovedUnderVesk) {
+    TempTree tree;
+    tree.directory("gone");
+    ASSERT_EQ(chdir(tree.at("gone").c_str()), 0);
+    posix::runInterpreter("/bin/sh", "true"); // vesk knows it
+    ASSERT_EQ(rmdir(tree.at("gone").c_str()), 0);
+    Redirected quiet(STDERR_FILENO, "/dev/null", O_WRONLY);
+    posix::InterpreterRun r = posix::runInterpreter("/bin/sh", "cd ..");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(workingDirectory(), tree.root());
+}
 
 TEST(CommandsElsewhere, AnUnknownInterpreterRunsButTheDirectoryStays) {
     TempTree tree;

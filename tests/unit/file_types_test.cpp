@@ -19,7 +19,7 @@ FileTypeTable defaults() {
 }
 
 void setRule(FileTypeTable& table, int k, const char* typeText, int16_t colour) {
-    std::memcpy(table.rules[k - 1].typeText, typeText, 4);
+    std::memcpy(table.rules[k - 1].typeText.bytes, typeText, 4);
     table.rules[k - 1].colour = colour;
 }
 
@@ -69,7 +69,8 @@ TEST(LoadFileTypes, TakesTheRulesOfTheOwnImage) {
     FileTypeTable table;
     loadFileTypes(table);
     for (int k = 0; k < kRuleCount; ++k) {
-        EXPECT_EQ(std::memcmp(table.rules[k].typeText, patched.rules[k].typeText, 4), 0) << k;
+        EXPECT_EQ(std::memcmp(table.rules[k].typeText.bytes, patched.rules[k].typeText.bytes, 4), 0)
+            << k;
         EXPECT_EQ(table.rules[k].colour, patched.rules[k].colour) << k;
     }
     EXPECT_EQ(colourOfName(table, "MAIN.CPP"), 255);
@@ -91,7 +92,8 @@ TEST(LoadFileTypes, AMissingOrWrongSizedImageGivesTheDefaults) {
         setRule(table, 1, "XXXX", 3); // whatever was there is replaced
         loadFileTypes(table);
         for (int k = 0; k < kRuleCount; ++k) {
-            EXPECT_EQ(std::memcmp(table.rules[k].typeText, expected.rules[k].typeText, 4), 0)
+            EXPECT_EQ(
+                std::memcmp(table.rules[k].typeText.bytes, expected.rules[k].typeText.bytes, 4), 0)
                 << image.size() << " " << k;
             EXPECT_EQ(table.rules[k].colour, expected.rules[k].colour) << image.size() << " " << k;
         }

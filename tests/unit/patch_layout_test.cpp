@@ -12,7 +12,7 @@
 namespace {
 
 std::string typeText(const FileTypeRule& r) {
-    return std::string(reinterpret_cast<const char*>(r.typeText), 4);
+    return std::string(reinterpret_cast<const char*>(r.typeText.bytes), 4);
 }
 
 const char* kDefaultTexts[] = {".COM", ".EXE", ".BAT", ".BAS", ".PAS",
