@@ -5,14 +5,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <poll.h>
+#include <csignal>
+#include <sys/select.h>
 #include <unistd.h>
 
 namespace {
 
-// How long one readKey may block when nothing is pending: long enough that
-// waiting costs nothing, short enough that the caller's loop stays lively.
-constexpr int kIdleWaitMs = 100;
+// Nothing pending: readKey waits for a byte or a signal, however long.
+constexpr int kIdleWaitMs = -1;
 // A lone ESC is the Esc key once this long has passed without more bytes.
 constexpr int kEscapeWaitMs = 50;
 constexpr int kReportWaitMs = 300;
@@ -76,14 +76,29 @@ bool fillInput(int milliseconds) {
     TerminalSession& t = session();
     if (t.inputEnded)
         return false;
-    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&p, 1, milliseconds);
-    if (ready <= 0)
-        return false; // timed out, or a signal came: the caller looks again
-    if (p.revents & POLLNVAL) {
+    // The signals that only leave a note are held while we look for one,
+    // and let through inside the wait alone: one that comes just before it
+    // cannot leave the wait blind to it.
+    sigset_t notes, before;
+    noteSignals(notes);
+    sigprocmask(SIG_BLOCK, &notes, &before);
+    int ready = 0;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(STDIN_FILENO, &readable);
+    if (!signalsNoted()) {
+        struct timespec limit = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+        ready = ::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
+                          milliseconds < 0 ? nullptr : &limit, &before);
+    }
+    int waitError = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (ready < 0 && waitError == EBADF) {
         t.inputEnded = true;
         return false;
     }
+    if (ready <= 0)
+        return false; // timed out, or a signal came: the caller looks again
     char buffer[4096];
     ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {

@@ -4,6 +4,7 @@
 
 #include "platform/posix/render.h"
 
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,14 @@ void renderIfChanged();
 // Signals seen since the last look: a resize is applied to the screen, a
 // hang-up ends the input.
 void takeSignals();
+// The signals whose handlers only leave a note for takeSignals, and whether
+// one has been left and not yet taken.
+void noteSignals(sigset_t& set);
+bool signalsNoted();
 
 // keyboard.cpp
-// Waits up to `milliseconds` for keyboard bytes and adds them to `pending`;
-// false when none came (time out, a signal, or the end of input).
+// Waits up to `milliseconds` (-1: for ever) for keyboard bytes and adds them
+// to `pending`; false when none came (time out, a signal, or the end of input).
 bool fillInput(int milliseconds);
 // Asks the terminal where its cursor is; keys typed meanwhile stay pending.
 bool askCursorPosition(int& row, int& column);

@@ -200,6 +200,16 @@ bool terminalHungUp() {
     return gHungUp != 0;
 }
 
+void noteSignals(sigset_t& set) {
+    sigemptyset(&set);
+    for (int signal : {SIGWINCH, SIGHUP, SIGCONT, SIGTSTP})
+        sigaddset(&set, signal);
+}
+
+bool signalsNoted() {
+    return gResized != 0 || gHungUp != 0 || gContinued != 0;
+}
+
 void takeSignals() {
     TerminalSession& s = session();
     if (gHungUp)

@@ -205,6 +205,26 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(t.text_rows()[:29], [str(n) for n in range(12, 41)])
                 t.close()
 
+    def test_waiting_at_the_prompt_wakes_only_for_keys_and_signals(self):
+        # Counted in the kernel's tally of the times vesk was scheduled: an
+        # idle wait is one blocked call, a resize or a key ends it at once.
+        def wake_ups(pid):
+            with open("/proc/%d/status" % pid) as f:
+                return sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+
+        self.touch("A.TXT")
+        t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()))
+        row = self.wait_command_row(t)
+        t.wait_stable()
+        pid = t.pane_pid()
+        before = wake_ups(pid)
+        t.pause(0.5)
+        self.assertEqual(wake_ups(pid), before, "woke while nothing happened")
+        t.resize(80, 30)
+        t.wait_until(lambda s: wake_ups(pid) > before, what="a wake-up for the resize")
+        t.send_text("dir")
+        t.wait_for_row(row, "C:\\WORK> dir")
+
     def test_vesk_ended_during_a_command_ends_the_command_and_its_temporary_files(self):
         # (how vesk is ended, its exit as tmux sees it: status, signal).
         # vesk leads the pane's session, so only vesk hears of a hang-up; it
