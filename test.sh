@@ -7,7 +7,10 @@ cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev \
     tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
-    /usr/include/term.h:libncurses-dev bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish
+    /usr/include/term.h:libncurses-dev bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
+    /usr/lib/python3/dist-packages/PIL:python3-pil \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core
+
 # The fuzz targets' compiler and runtime: installed where packages can be
 # (CI); elsewhere the fuzzing is skipped without them.
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then

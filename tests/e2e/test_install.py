@@ -19,6 +19,7 @@ INSTALLED = {
     "bin/vesk", "bin/vesk-mod", "share/vesk/vesk.com",
     "share/man/man1/vesk.1.gz", "share/man/man1/vesk-mod.1.gz",
     "share/doc/vesk/README.md", "share/doc/vesk/CHANGELOG.md", "share/doc/vesk/LICENSE",
+    "share/doc/vesk/docs/screen.png",
 }
 
 

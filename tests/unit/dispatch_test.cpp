@@ -64,8 +64,9 @@ TEST_P(RecolourCommand, ColoursTheEntriesHoldingThePattern) {
     // The line is emptied and the page redrawn in the new colours.
     EXPECT_EQ(str(state().line.text), "");
     EXPECT_EQ(memory::clearCount(), 2);
+    const int16_t firstColumns[] = {1, 14, 27, 40, 53};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(memory::cellAttribute(1, static_cast<int16_t>(13 * i + 1)), r.colours[i]);
+        EXPECT_EQ(memory::cellAttribute(1, firstColumns[i]), r.colours[i]);
     EXPECT_EQ(memory::rowTrimmed(3), "C:\\WORK>");
 }
 

@@ -43,8 +43,11 @@ class RandomKeys : public ListerScreen {
         // Alt-J in an empty history steps on to slot 1, empty as well.
         ASSERT_LE(s.history.position, s.history.count > 0 ? s.history.count : 1);
         ASSERT_GE(s.view.topRow, 1);
-        int16_t lastTop = static_cast<int16_t>(s.view.rowsPerColumn - 22);
-        ASSERT_LE(s.view.topRow, lastTop < 1 ? 1 : lastTop);
+        // Scrolled or not, a page is never short of entries: when it does not
+        // start at the top, its last listing row holds one.
+        if (s.view.topRow > 1) {
+            ASSERT_NE(memory::rowTrimmed(23), "");
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 #include "lister_ui_fixture.h"
 
+#include <initializer_list>
 #include <set>
+#include <vector>
 
 namespace ui_test {
 namespace {
@@ -10,10 +12,24 @@ constexpr uint8_t kDown = 25;
 
 class ListingPage : public ListerScreen {
   protected:
-    // Where entry n stands on the listing: its listing row and column.
-    int16_t rowOf(int n) { return static_cast<int16_t>((n - 1) % state().view.rowsPerColumn + 1); }
-    int16_t columnOf(int n) {
-        return static_cast<int16_t>(13 * ((n - 1) / state().view.rowsPerColumn + 1) - 12);
+    // A screen row as written out: the entries from column 1 on, one blank
+    // between them.
+    static std::string names(std::initializer_list<int> entries) {
+        std::string row;
+        for (int n : entries)
+            row += (row.empty() ? "" : " ") + entryName(n);
+        return row;
+    }
+    // The same row with a scroll mark in column 79.
+    static std::string withMark(std::string row, uint8_t mark) {
+        row.resize(78, ' ');
+        return row + static_cast<char>(mark);
+    }
+    static std::vector<std::string> screen() {
+        std::vector<std::string> rows;
+        for (int16_t row = 1; row <= 25; ++row)
+            rows.push_back(memory::rowTrimmed(row));
+        return rows;
     }
     // The display texts on the page now on the screen, checked in their colour.
     std::set<std::string> entriesShown() {
@@ -39,7 +55,7 @@ struct Geometry {
 
 class PageGeometry : public ListingPage, public ::testing::WithParamInterface<Geometry> {};
 
-// Every entry stands on exactly one page, at its row and column, in its colour.
+// Every entry is shown, in its colour, on the pages PgDn steps through.
 TEST_P(PageGeometry, EveryEntryIsOnItsPageInItsColour) {
     const Geometry g = GetParam();
     fillEntries(g.entries);
@@ -51,22 +67,7 @@ TEST_P(PageGeometry, EveryEntryIsOnItsPageInItsColour) {
     std::set<std::string> seen;
     for (;;) {
         std::set<std::string> page = entriesShown();
-        for (const std::string& t : page) {
-            int n = std::stoi(t.substr(1, 4));
-            EXPECT_EQ(cells(static_cast<int16_t>(rowOf(n) - view.topRow + 1), columnOf(n), 12), t);
-        }
         seen.insert(page.begin(), page.end());
-        EXPECT_EQ(view.lastRow, std::min<int>(view.topRow + 22, view.rowsPerColumn));
-        // Marks: up on row 1 past the first page, down on row 23 before the last.
-        bool up = view.topRow > 1, down = view.topRow + 22 < view.rowsPerColumn;
-        EXPECT_EQ(memory::cellCharacter(1, 79), up ? kUp : ' ');
-        EXPECT_EQ(memory::cellCharacter(23, 79), down ? kDown : ' ');
-        if (up) {
-            EXPECT_EQ(memory::cellAttribute(1, 79), 0x1E);
-        }
-        if (down) {
-            EXPECT_EQ(memory::cellAttribute(23, 79), 0x1E);
-        }
         if (!scrollListing(view, scanPgDn))
             break;
         drawListingPage(view, state().entryTable, state().prompt, state().line);
@@ -95,6 +96,104 @@ TEST_F(ListingPage, ThirtySeventhEntryStandsOnRowTwoOfTheSixthColumn) {
     showFirstPage();
     EXPECT_EQ(cells(2, 66, 12), entryName(37));
     EXPECT_EQ(cells(3, 66, 12), std::string(12, ' '));
+}
+
+TEST_F(ListingPage, ThirtySevenEntriesRunDownSevenRowsAColumn) {
+    fillEntries(37);
+    showFirstPage();
+    std::vector<std::string> expected = {
+        names({1, 8, 15, 22, 29, 36}),
+        names({2, 9, 16, 23, 30, 37}),
+        names({3, 10, 17, 24, 31}),
+        names({4, 11, 18, 25, 32}),
+        names({5, 12, 19, 26, 33}),
+        names({6, 13, 20, 27, 34}),
+        names({7, 14, 21, 28, 35}),
+        "",
+        "C:\\WORK>",
+    };
+    expected.resize(25, "");
+    EXPECT_EQ(screen(), expected);
+}
+
+// 139 entries need 24 rows a column, one more than a page: the first page
+// shows rows 1 to 23 with the down mark, one Down shows rows 2 to 24 with
+// the up mark.
+TEST_F(ListingPage, OneRowMoreThanAPageScrollsByOneWithItsMarks) {
+    fillEntries(139);
+    showFirstPage();
+    std::vector<std::string> first = {
+        names({1, 25, 49, 73, 97, 121}),
+        names({2, 26, 50, 74, 98, 122}),
+        names({3, 27, 51, 75, 99, 123}),
+        names({4, 28, 52, 76, 100, 124}),
+        names({5, 29, 53, 77, 101, 125}),
+        names({6, 30, 54, 78, 102, 126}),
+        names({7, 31, 55, 79, 103, 127}),
+        names({8, 32, 56, 80, 104, 128}),
+        names({9, 33, 57, 81, 105, 129}),
+        names({10, 34, 58, 82, 106, 130}),
+        names({11, 35, 59, 83, 107, 131}),
+        names({12, 36, 60, 84, 108, 132}),
+        names({13, 37, 61, 85, 109, 133}),
+        names({14, 38, 62, 86, 110, 134}),
+        names({15, 39, 63, 87, 111, 135}),
+        names({16, 40, 64, 88, 112, 136}),
+        names({17, 41, 65, 89, 113, 137}),
+        names({18, 42, 66, 90, 114, 138}),
+        names({19, 43, 67, 91, 115, 139}),
+        names({20, 44, 68, 92, 116}),
+        names({21, 45, 69, 93, 117}),
+        names({22, 46, 70, 94, 118}),
+        withMark(names({23, 47, 71, 95, 119}), kDown),
+        "C:\\WORK>",
+        "",
+    };
+    EXPECT_EQ(screen(), first);
+    EXPECT_EQ(memory::cellAttribute(23, 79), 0x1E);
+
+    ASSERT_TRUE(scrollListing(state().view, scanDown));
+    drawListingPage(state().view, state().entryTable, state().prompt, state().line);
+    std::vector<std::string> second = {
+        withMark(names({2, 26, 50, 74, 98, 122}), kUp),
+        names({3, 27, 51, 75, 99, 123}),
+        names({4, 28, 52, 76, 100, 124}),
+        names({5, 29, 53, 77, 101, 125}),
+        names({6, 30, 54, 78, 102, 126}),
+        names({7, 31, 55, 79, 103, 127}),
+        names({8, 32, 56, 80, 104, 128}),
+        names({9, 33, 57, 81, 105, 129}),
+        names({10, 34, 58, 82, 106, 130}),
+        names({11, 35, 59, 83, 107, 131}),
+        names({12, 36, 60, 84, 108, 132}),
+        names({13, 37, 61, 85, 109, 133}),
+        names({14, 38, 62, 86, 110, 134}),
+        names({15, 39, 63, 87, 111, 135}),
+        names({16, 40, 64, 88, 112, 136}),
+        names({17, 41, 65, 89, 113, 137}),
+        names({18, 42, 66, 90, 114, 138}),
+        names({19, 43, 67, 91, 115, 139}),
+        names({20, 44, 68, 92, 116}),
+        names({21, 45, 69, 93, 117}),
+        names({22, 46, 70, 94, 118}),
+        names({23, 47, 71, 95, 119}),
+        names({24, 48, 72, 96, 120}),
+        "C:\\WORK>",
+        "",
+    };
+    EXPECT_EQ(screen(), second);
+    EXPECT_EQ(memory::cellAttribute(1, 79), 0x1E);
+}
+
+TEST_F(ListingPage, TheLastPageOfTwelveHundredShowsRows178To200) {
+    fillEntries(1200);
+    showFirstPage();
+    ASSERT_TRUE(scrollListing(state().view, scanEnd));
+    drawListingPage(state().view, state().entryTable, state().prompt, state().line);
+    std::vector<std::string> shown = screen();
+    EXPECT_EQ(shown[0], withMark(names({178, 378, 578, 778, 978, 1178}), kUp));
+    EXPECT_EQ(shown[22], names({200, 400, 600, 800, 1000, 1200}));
+    EXPECT_EQ(shown[23], "C:\\WORK>");
 }
 
 TEST_F(ListingPage, TheLoneNoFilesEntryStandsAtTheTopLeft) {
