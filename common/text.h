@@ -56,16 +56,11 @@ template <int16_t Capacity> struct FixedText {
 
     // First 1-based position of `needle`, 0 when absent. An empty needle is at 1.
     template <int16_t N> int16_t find(const FixedText<N>& needle) const {
-        if (needle.count == 0)
-            return 1;
-        for (int16_t i = 0; i + needle.count <= count; ++i) {
-            int16_t j = 0;
-            while (j < needle.count && bytes[i + j] == needle.bytes[j])
-                ++j;
-            if (j == needle.count)
-                return static_cast<int16_t>(i + 1);
-        }
-        return 0;
+        return findFrom(needle, false);
+    }
+    // The same with the letters a to z compared in upper case on both sides.
+    template <int16_t N> int16_t findIgnoringCase(const FixedText<N>& needle) const {
+        return findFrom(needle, true);
     }
     int16_t find(uint8_t c) const {
         for (int16_t i = 0; i < count; ++i)
@@ -83,6 +78,23 @@ template <int16_t Capacity> struct FixedText {
     void trimTrailingBlanks() {
         while (count > 0 && bytes[count - 1] == ' ')
             --count;
+    }
+
+    static uint8_t folded(uint8_t c, bool ignoreCase) {
+        return (ignoreCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+    }
+    template <int16_t N> int16_t findFrom(const FixedText<N>& needle, bool ignoreCase) const {
+        if (needle.count == 0)
+            return 1;
+        for (int16_t i = 0; i + needle.count <= count; ++i) {
+            int16_t j = 0;
+            while (j < needle.count &&
+                   folded(bytes[i + j], ignoreCase) == folded(needle.bytes[j], ignoreCase))
+                ++j;
+            if (j == needle.count)
+                return static_cast<int16_t>(i + 1);
+        }
+        return 0;
     }
 };
 

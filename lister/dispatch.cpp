@@ -20,7 +20,7 @@ void recolour(RunState& state, const Text& line) {
     pattern.upperCase();
     EntryTable& table = state.entryTable;
     for (int16_t k = 0; k < table.entryCount; ++k)
-        if (table.entries[k].displayText.find(pattern) != 0)
+        if (table.entries[k].displayText.findIgnoringCase(pattern) != 0)
             table.entries[k].colour = value;
     state.line.text.clear();
     drawListingPage(state.view, table, state.prompt, state.line);

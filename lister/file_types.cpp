@@ -12,8 +12,9 @@ void loadFileTypes(FileTypeTable& table) {
 }
 
 int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
+    // Letters in either case: POSIX names keep theirs.
     for (int16_t k = 0; k < kRuleCount; ++k)
-        if (text.find(table.rules[k].typeText) > 0)
+        if (text.findIgnoringCase(table.rules[k].typeText) > 0)
             return table.rules[k].colour;
     return 7;
 }

@@ -254,6 +254,15 @@ class Session(unittest.TestCase):
         self.command_row(t, "C:\\WORK> ")
         self.assertEqual([t.cell(1, 1).attr, t.cell(1, 14).attr], [TXT_COLOUR, TXT_COLOUR])
 
+    def test_rules_and_recolour_patterns_match_names_in_either_case(self):
+        self.make_files("main.cpp", "notes.txt", "setup.exe")
+        t = self.start()
+        self.assertEqual(t.row(1), "main    .cpp notes   .txt setup   .exe")
+        self.assertEqual([t.cell(1, c).attr for c in (1, 14, 27)], [7, TXT_COLOUR, 13])
+        self.enter(t, ">012 .Cpp")
+        t.wait_until(lambda s: s.cell(1, 1).attr == 12, what="main.cpp in colour 12")
+        self.assertEqual(t.row(1), "main    .cpp notes   .txt setup   .exe")
+
     def test_an_empty_line_ends_the_program_below_the_command_row(self):
         self.make_files("ALPHA.TXT")
         t = self.start()

@@ -84,6 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
         Recolour{">000 .TXT", {}}, Recolour{">256 .TXT", {}}, Recolour{">-12 .TXT", {}},
         Recolour{">abc .TXT", {}}, Recolour{">", {}}, Recolour{">0", {}}));
 
+TEST_F(Dispatch, ARecolourMatchesLettersInEitherCaseAndKeepsTheTexts) {
+    const char* const names[] = {"notes   .txt", "NOTES   .TXT", "Main    .Cpp", "n\x84tes  .txt"};
+    EntryTable& table = state().entryTable;
+    table.entryCount = 4;
+    for (int i = 0; i < 4; ++i)
+        table.entries[i].displayText = textCopy<kDisplayTextLength>(text(names[i]));
+    showFirstPage();
+    dispatch(">014 NoTeS");
+    std::vector<int> colours;
+    for (int i = 0; i < 4; ++i) {
+        colours.push_back(table.entries[i].colour);
+        EXPECT_EQ(str(table.entries[i].displayText), names[i]);
+    }
+    EXPECT_EQ(colours, (std::vector<int>{14, 14, 7, 7}));
+    EXPECT_EQ(cells(1, 1, 12), "notes   .txt");
+}
+
 TEST_F(Dispatch, ARecolourOfTheLoneNoFilesEntry) {
     EntryTable& table = state().entryTable;
     table.entries[0].displayText = textCopy<kDisplayTextLength>(text("No Files."));

@@ -33,13 +33,28 @@ TEST(ColourFor, TheFirstRuleThatOccursAnywhereDecides) {
         const char* name;
         int16_t colour;
     } cases[] = {
-        {"COMMAND.COM", 13}, {"SETUP.EXE", 13}, {"GO.BAT", 13},     {"DEMO.BAS", 9},
-        {"UNIT.PAS", 9},     {"NOTES.DOC", 10}, {"README.TXT", 10}, // rule 7 before rule 8
-        {"README.COM", 13},                                         // rule 1 before rule 8
-        {"XREAD.ZIP", 10},                                          // rule 8 before rule 10
-        {"README", 10},      {"DATA.LZH", 14},  {"ALL.ZIP", 14},    {"PROG.CO", 7},
-        {"LETTER.DO", 7},    {"notes.doc", 7}, // case matters
+        {"COMMAND.COM", 13},
+        {"SETUP.EXE", 13},
+        {"GO.BAT", 13},
+        {"DEMO.BAS", 9},
+        {"UNIT.PAS", 9},
+        {"NOTES.DOC", 10},
+        {"README.TXT", 10}, // rule 7 before rule 8
+        {"README.COM", 13}, // rule 1 before rule 8
+        {"XREAD.ZIP", 10},  // rule 8 before rule 10
+        {"README", 10},
+        {"DATA.LZH", 14},
+        {"ALL.ZIP", 14},
+        {"PROG.CO", 7},
+        {"LETTER.DO", 7},
         {"CONFIG.SYS", 7},
+        // Letters match in either case, as names keep theirs on POSIX.
+        {"notes.txt", 10},
+        {"Setup.Exe", 13},
+        {"readme.md", 10},
+        {"main.cpp", 7},
+        {"x.txtold", 10},
+        {"prog.co", 7},
     };
     for (const auto& c : cases)
         EXPECT_EQ(colourOfName(table, c.name), c.colour) << c.name;
@@ -47,9 +62,13 @@ TEST(ColourFor, TheFirstRuleThatOccursAnywhereDecides) {
 
 TEST(ColourFor, RulesAreAnyFourBytes) {
     FileTypeTable table = defaults();
-    setRule(table, 1, ".com", 12);  // lower case matches nothing the search gives
-    setRule(table, 2, "    ", 255); // four blanks in a row
-    EXPECT_EQ(colourOfName(table, "COMMAND.COM"), 7);
+    setRule(table, 1, ".com", 12);   // a rule typed in lower case matches too
+    setRule(table, 2, "    ", 255);  // four blanks in a row
+    setRule(table, 4, "\x84.TX", 4); // only a to z fold: not the PC's other letters
+    EXPECT_EQ(colourOfName(table, "COMMAND.COM"), 12);
+    EXPECT_EQ(colourOfName(table, "command.com"), 12);
+    EXPECT_EQ(colourOfName(table, "NOTESAB\x84.TXT"), 4);
+    EXPECT_EQ(colourOfName(table, "NOTESAB\x8E.TXT"), 10);
     EXPECT_EQ(colourOfName(table, "AB.TXT"), 255); // short name part: blanks
     EXPECT_EQ(colourOfName(table, "README"), 255);
     EXPECT_EQ(colourOfName(table, "AUTOEXEC.BAT"), 13);
