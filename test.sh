@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds vesk and runs every test: the logic in-process, the POSIX backend,
-# the real programs end to end in tmux; then the unit tests again under the
-# address and undefined-behaviour sanitizers.
+# the real programs end to end in tmux, the DOS programs in DOSBox; then the
+# unit tests again under the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
@@ -9,7 +9,8 @@ ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtes
     tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
     /usr/include/term.h:libncurses-dev bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
     /usr/lib/python3/dist-packages/PIL:python3-pil \
-    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core \
+    /usr/include/x86_64-linux-gnu/gnu/stubs-32.h:g++-multilib dosbox:dosbox
 
 # The fuzz targets' compiler and runtime: installed where packages can be
 # (CI); elsewhere the fuzzing is skipped without them.

@@ -201,6 +201,8 @@ Decoded decodeCsi(const uint8_t* b, size_t n, const DecodeOptions& options) {
             return d;
         }
     }
+    if (final == '~' && (params == "200" || params == "201"))
+        return result(params == "200" ? Decoded::pasteStart : Decoded::pasteEnd, length);
     std::string normalised = "\x1b[";
     if (final == '~' || final == '$' || final == '^' || final == '@') {
         normalised += params.substr(0, params.find(';'));
@@ -252,8 +254,11 @@ Decoded decodeEscape(const uint8_t* b, size_t n, const DecodeOptions& options) {
 }
 
 Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options) {
+    // Pasted text is characters; a key is never pasted.
+    const bool altForms = !options.inPaste;
     if (!options.utf8 || utf8SequenceLength(b[0]) == 0) {
-        if (uint8_t scan = eighthBitAltScanCode(b[0]))
+        uint8_t scan = altForms ? eighthBitAltScanCode(b[0]) : 0;
+        if (scan != 0)
             return result(Decoded::keyDecoded, 1, extended(scan));
         int code = options.utf8 ? -1 : unicodeToCp437(b[0]);
         return code >= 128 ? result(Decoded::keyDecoded, 1, character(static_cast<uint8_t>(code)))
@@ -266,7 +271,7 @@ Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options)
     if (n < static_cast<size_t>(length))
         return waitOrDrop(n, options);
     long cp = decodeUtf8(b, length);
-    if (uint8_t scan = eighthBitAltScanCode(cp))
+    if (uint8_t scan = altForms ? eighthBitAltScanCode(cp) : 0)
         return result(Decoded::keyDecoded, static_cast<size_t>(length), extended(scan));
     int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
     // Glyphs of the control codes are not typed: they would act as keys.
@@ -276,11 +281,33 @@ Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options)
                   character(static_cast<uint8_t>(code)));
 }
 
+// Inside a bracketed paste: printable characters are typed, control bytes
+// (Enter, Esc, Backspace ...) are dropped, so a paste never runs a line.
+Decoded decodePasted(const uint8_t* b, size_t n, const DecodeOptions& options) {
+    static const char kEnd[] = "\x1b[201~";
+    constexpr size_t kEndLength = sizeof kEnd - 1;
+    if (b[0] == kEsc) {
+        const size_t seen = n < kEndLength ? n : kEndLength;
+        if (std::memcmp(b, kEnd, seen) != 0)
+            return result(Decoded::dropped, 1);
+        if (seen == kEndLength)
+            return result(Decoded::pasteEnd, kEndLength);
+        return options.final ? result(Decoded::dropped, 1) : result(Decoded::incomplete, 0);
+    }
+    if (b[0] < 0x20 || b[0] == 0x7F)
+        return result(Decoded::dropped, 1);
+    if (b[0] < 0x80)
+        return result(Decoded::keyDecoded, 1, character(b[0]));
+    return decodeNonAscii(b, n, options);
+}
+
 } // namespace
 
 Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options) {
     if (count == 0)
         return result(Decoded::incomplete, 0);
+    if (options.inPaste)
+        return decodePasted(bytes, count, options);
     const uint8_t c = bytes[0];
     if (c == kEsc)
         return decodeEscape(bytes, count, options);

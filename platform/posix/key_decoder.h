@@ -19,16 +19,21 @@ struct DecodeOptions {
     bool final = false;
     // A cursor position report is expected, so `ESC [ r ; c R` is one.
     bool awaitingReport = false;
+    // Within a bracketed paste: control bytes are no keys, and only the
+    // paste's end is a sequence.
+    bool inPaste = false;
 };
 
 struct Decoded {
     enum Status : uint8_t {
-        incomplete,  // the bytes may be the start of a sequence: wait for more
-        keyDecoded,  // `key` is a key; `length` bytes are used
-        dropped,     // `length` bytes mean nothing and are used up
-        overlong,    // `length` bytes of a sequence longer than any key's are
-                     // used up; its rest is skipped (sequenceRestLength)
-        cursorReport // `row`, `column` (1-based) from a position report
+        incomplete,   // the bytes may be the start of a sequence: wait for more
+        keyDecoded,   // `key` is a key; `length` bytes are used
+        dropped,      // `length` bytes mean nothing and are used up
+        overlong,     // `length` bytes of a sequence longer than any key's are
+                      // used up; its rest is skipped (sequenceRestLength)
+        cursorReport, // `row`, `column` (1-based) from a position report
+        pasteStart,   // a bracketed paste begins (ESC [ 200 ~) ...
+        pasteEnd      // ... and ends (ESC [ 201 ~)
     };
     Status status = incomplete;
     size_t length = 0;

@@ -25,6 +25,7 @@ posix::DecodeOptions options(bool final) {
     posix::DecodeOptions o;
     o.utf8 = s().options.utf8;
     o.final = final;
+    o.inPaste = s().inPaste;
     return o;
 }
 
@@ -57,6 +58,8 @@ KeyEvent nextKey(int waitMs) {
         if (d.status != posix::Decoded::incomplete) {
             s().pending.erase(0, d.length);
             s().skippingSequence = d.status == posix::Decoded::overlong;
+            if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
+                s().inPaste = d.status == posix::Decoded::pasteStart;
             if (d.status == posix::Decoded::keyDecoded)
                 return d.key;
             continue;

@@ -33,6 +33,7 @@ struct TerminalSession {
     bool inputEnded = false;
     // The rest of an overlong escape sequence is still to be skipped.
     bool skippingSequence = false;
+    bool inPaste = false; // between a bracketed paste's start and end
 };
 
 TerminalSession& session();

@@ -25,6 +25,10 @@ volatile sig_atomic_t gDrawn = 0; // something sent since the last restore
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gHungUp = 0;
 volatile sig_atomic_t gContinued = 0;
+volatile sig_atomic_t gPastesBracketed = 0;
+
+constexpr char kBracketPastes[] = "\x1b[?2004h";
+constexpr char kPlainPastes[] = "\x1b[?2004l";
 
 void writeRaw(const char* bytes, size_t count) {
     while (count > 0) {
@@ -143,6 +147,19 @@ void takeTerminalSize() {
 
 } // namespace
 
+namespace {
+
+// Pasted text comes marked while vesk has the terminal, so that a paste is
+// typed, never run; a command and the shell after vesk get it plain.
+void bracketPastes() {
+    if (gRawOn && session().outputIsTerminal) {
+        writeRaw(kBracketPastes, sizeof kBracketPastes - 1);
+        gPastesBracketed = 1;
+    }
+}
+
+} // namespace
+
 void enterRawMode() {
     if (!gSavedValid)
         return;
@@ -157,6 +174,7 @@ void enterRawMode() {
     gRaw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw) == 0)
         gRawOn = 1;
+    bracketPastes();
 }
 
 void restoreTerminal() {
@@ -165,6 +183,10 @@ void restoreTerminal() {
     if (gDrawn) {
         writeRaw(kResetSequence, sizeof kResetSequence - 1);
         gDrawn = 0;
+    }
+    if (gPastesBracketed) {
+        writeRaw(kPlainPastes, sizeof kPlainPastes - 1);
+        gPastesBracketed = 0;
     }
     if (gSavedValid && gRawOn) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
@@ -222,6 +244,7 @@ void takeSignals() {
         s.terminal.repaintAll = true;
         s.terminal.attribute = -1;
         s.terminal.cursorShown = -1;
+        bracketPastes(); // the shell may have turned it off
     }
     if (gResized) {
         gResized = 0;

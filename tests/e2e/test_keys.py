@@ -27,6 +27,14 @@ class Keys(unittest.TestCase):
         self.command_row(t)
         return t
 
+    def read(self, name):
+        """A file of the working directory; "" while it is not there."""
+        try:
+            with open(os.path.join(self.dir, name)) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
     def command_row(self, t, line="", row=3):
         want = (PROMPT + line).rstrip()
         t.wait_until(lambda s: s.row(row) == want and s.cursor() == (row, len(PROMPT + line) + 1),
@@ -53,6 +61,45 @@ class Keys(unittest.TestCase):
                     t.send_bytes(keys)
                     self.command_row(t, line)
                 t.close()
+
+    def paste(self, t, text):
+        """Pastes as a terminal does: marked when the program asked for it."""
+        t.tmux("set-buffer", "-b", "p", text)
+        t.tmux("paste-buffer", "-p", "-b", "p", "-t", t.target)
+
+    def test_a_paste_is_typed_and_never_runs(self):
+        t = self.start()
+        t.send_text("ls ")
+        self.paste(t, "touch A\necho b\n")
+        self.command_row(t, "ls touch Aecho b")
+        t.pause(0.3)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "A")))
+        self.assertNotIn(PAUSE, t.text())
+        # Keys after the paste are keys again.
+        t.send_keys("BSpace")
+        self.command_row(t, "ls touch Aecho ")
+        t.send_keys("Enter")
+        t.wait_for_text(PAUSE)
+
+    def test_a_command_and_the_shell_after_vesk_get_pastes_unmarked(self):
+        command = with_prompt_row("C:\\WORK>vesk", vesk_binary()).replace(
+            "exec ", "") + "; head -n 1 > after; sleep 30"
+        t = TmuxSession(command, 80, 25, cwd=self.dir)
+        self.addCleanup(t.close)
+        self.command_row(t)
+        t.send_text("head -n 1 > during")
+        t.send_keys("Enter")
+        t.wait_until(lambda s: s.cursor()[0] == 4, what="the command to start")
+        self.paste(t, "one\n")
+        t.wait_for_text(PAUSE)
+        t.send_keys("Enter")
+        self.command_row(t)
+        t.send_keys("Enter")
+        t.wait_until(lambda s: "vesk 1.0" in s.text(), what="vesk to end")
+        self.paste(t, "two\n")
+        for name, line in (("during", "one"), ("after", "two")):
+            t.wait_until(lambda s: self.read(name), what="the line in " + name)
+            self.assertEqual(self.read(name), line + "\n", name)
 
 
 if __name__ == "__main__":

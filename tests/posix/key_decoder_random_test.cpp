@@ -20,6 +20,7 @@ TEST(KeyDecoderRandom, AlwaysProgressesAndGivesOnlyValidKeys) {
         posix::DecodeOptions options;
         options.utf8 = run % 3 != 0;
         options.awaitingReport = run % 5 == 0;
+        options.inPaste = run % 7 == 0;
         options.final = true; // nothing more will come: every byte must be used up
         size_t at = 0;
         while (at < bytes.size()) {

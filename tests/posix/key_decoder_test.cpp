@@ -31,9 +31,11 @@ std::vector<KeyEvent> decodeAll(const std::string& bytes, bool utf8 = true) {
     std::vector<KeyEvent> keys;
     const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t at = 0;
+    bool inPaste = false;
     while (at < bytes.size()) {
         DecodeOptions o;
         o.utf8 = utf8;
+        o.inPaste = inPaste;
         Decoded d = decodeKey(b + at, bytes.size() - at, o);
         if (d.status == Decoded::incomplete) {
             o.final = true;
@@ -43,6 +45,8 @@ std::vector<KeyEvent> decodeAll(const std::string& bytes, bool utf8 = true) {
         EXPECT_GT(d.length, 0u);
         if (d.status == Decoded::keyDecoded)
             keys.push_back(d.key);
+        if (d.status == Decoded::pasteStart || d.status == Decoded::pasteEnd)
+            inPaste = d.status == Decoded::pasteStart;
         at += d.length;
         if (d.status == Decoded::overlong) {
             bool ended = false;
@@ -140,7 +144,19 @@ const std::vector<Case>& cases() {
         {"Esc before Enter", "\x1b\r", {ch(27), ch(13)}},
         // Sequences not in the table go whole, the next key stays.
         {"unknown tilde key", "\x1b[99~x", {ch('x')}},
-        {"bracketed paste mark", "\x1b[200~ab\x1b[201~", {ch('a'), ch('b')}},
+        // A bracketed paste: characters are typed, control bytes are no
+        // keys, the eighth bit is no Alt, and only its end is a sequence.
+        {"paste", "\x1b[200~ab\x1b[201~\r", {ch('a'), ch('b'), ch(13)}},
+        {"paste of two lines",
+         "\x1b[200~touch A\recho b\n\x1b[201~",
+         {ch('t'), ch('o'), ch('u'), ch('c'), ch('h'), ch(' '), ch('A'), ch('e'), ch('c'), ch('h'),
+          ch('o'), ch(' '), ch('b')}},
+        {"paste of control bytes", "\x1b[200~\x1b\x7f\b\t\x10\x0e\x03\x1b[201~", {}},
+        {"paste of a key's sequence", "\x1b[200~\x1b[A\x1bu\x1b[201~", {ch('['), ch('A'), ch('u')}},
+        {"paste of accented letters", "\x1b[200~\xc3\xb5\xc3\xa9\x1b[201~", {ch(130)}},
+        {"paste end cut short",
+         "\x1b[200~\x1b[20x\x1b[201~a",
+         {ch('['), ch('2'), ch('0'), ch('x'), ch('a')}},
         {"mouse report", "\x1b[<0;3;4Mz", {ch('z')}},
         {"device answer", "\x1b[?1;2cq", {ch('q')}},
         {"unknown SS3", "\x1bOZ", {}},

@@ -1,0 +1,111 @@
+// The DOS services of the program itself: memory, command tail, search,
+// current directory, the end, and the rules in its own image.
+#include "common/patch_layout.h"
+#include "platform/dos.h"
+#include "platform/dos/interrupts.h"
+#include "platform/dos/text_buffer.h"
+
+namespace {
+
+// The search area 4Eh and 4Fh fill: the name lies at offset 1Eh.
+struct SearchArea {
+    uint8_t bytes[43];
+};
+SearchArea searchArea;
+
+void useSearchArea() {
+    DosRegisters r{};
+    r.ax = 0x1A00;
+    r.dx = nearAddress(searchArea.bytes);
+    dosInterrupt(r);
+}
+
+Text foundName(bool found) {
+    if (!found)
+        return Text{};
+    return textOfAsciiz(reinterpret_cast<const char*>(searchArea.bytes + 0x1E), 13);
+}
+
+// A .COM's data segment is its program segment prefix.
+const uint8_t* prefixByte(uint16_t offset) {
+    return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(offset));
+}
+
+} // namespace
+
+void startPlatform(int, char**) {
+    // Keep the one segment of a .COM, so that an interpreter can be loaded.
+    DosRegisters r{};
+    r.ax = 0x4A00;
+    r.bx = 0x1000;
+    r.es = ownSegment();
+    dosInterrupt(r);
+}
+
+Text commandTail() {
+    uint8_t count = *prefixByte(kTailCount);
+    const uint8_t* text = prefixByte(kTailCount + 1);
+    uint8_t i = 0;
+    while (i < count && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    Text tail;
+    for (; i < count; ++i)
+        tail.append(text[i]);
+    return tail;
+}
+
+// The tail is the text as typed.
+int16_t argumentsLeftOut() {
+    return 0;
+}
+
+Text findFirst(const Text& pattern) {
+    useSearchArea();
+    Asciiz name = asciizOf(pattern);
+    DosRegisters r{};
+    r.ax = 0x4E00;
+    r.cx = 0;
+    r.dx = nearAddress(name.bytes);
+    return foundName(callDos(r));
+}
+
+Text findNext() {
+    useSearchArea();
+    DosRegisters r{};
+    r.ax = 0x4F00;
+    return foundName(callDos(r));
+}
+
+Text currentDirectory() {
+    DosRegisters r{};
+    r.ax = 0x1900;
+    dosInterrupt(r);
+    Text directory;
+    directory.append(static_cast<uint8_t>('A' + (r.ax & 0xFF)));
+    directory.append(":\\");
+    char path[64];
+    r.ax = 0x4700;
+    r.dx = 0;
+    r.si = nearAddress(path);
+    if (!callDos(r))
+        return Text{};
+    directory.append(textOfAsciiz(path, 64));
+    return directory;
+}
+
+void endProgram(uint8_t exitCode) {
+    DosRegisters r{};
+    r.ax = static_cast<uint16_t>(0x4C00 | exitCode);
+    dosInterrupt(r);
+    __builtin_unreachable();
+}
+
+// DOS loads a .COM whole at offset 100h: file position p is at FFh + p.
+bool loadOwnImage(uint8_t* buffer, uint16_t size) {
+    if (size != static_cast<uint16_t>(kImageSize))
+        return false;
+    const uint8_t* image = prefixByte(0x100);
+    for (uint16_t i = 0; i < size; ++i)
+        buffer[i] = image[i];
+    return true;
+}

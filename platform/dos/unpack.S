@@ -1,0 +1,125 @@
+// The start of the DOS vesk.com: unpacks the program over itself and runs
+// it. The file is copied 64 KB higher and unpacked from there to offset
+// 100h; then the two rule windows, which the packed stream flows around,
+// are put back from the copy, so the program finds the rules the file holds.
+// The format is the one tools/lz_pack.h describes.
+        .code16
+        .set WINDOW1, 0x100 + 140
+        .set WINDOW1_LENGTH, 55
+        .set WINDOW1_END, WINDOW1 + WINDOW1_LENGTH
+        .set WINDOW2, 0x100 + 7784
+        .set WINDOW2_LENGTH, 76
+        .set IMAGE_SIZE, 9030
+        .set COPY_DISTANCE, 0x1000
+        // Paragraphs from the program segment to the end of the copy.
+        .set NEEDED, COPY_DISTANCE + (0x100 + IMAGE_SIZE + 15) / 16
+
+        .section .start, "ax"
+        .globl _start
+_start:
+        movw    %cs, %ax
+        addw    $NEEDED, %ax
+        // Offset 2 of the program segment prefix: the end of our memory.
+        cmpw    0x2, %ax
+        ja      noMemory
+        subw    $NEEDED - COPY_DISTANCE, %ax
+        movw    %ax, %es
+        movw    $0x100, %si
+        movw    %si, %di
+        movw    $(IMAGE_SIZE + 1) / 2, %cx
+        cld
+        rep movsw
+        pushw   %es
+        pushw   $unpack
+        lret
+
+noMemory:
+        movb    $0x09, %ah
+        movw    $message, %dx
+        int     $0x21
+        ret
+message:
+        .ascii  "Not enough memory\r\n$"
+
+unpack:
+        pushw   %cs
+        popw    %ds
+        movw    %cs, %ax
+        subw    $COPY_DISTANCE, %ax
+        movw    %ax, %es
+        movw    $stream, %si
+        movw    $0x100, %di
+        movb    $0x80, %dl
+next:
+        cmpw    unpackedEnd, %di
+        jae     done
+        call    getBit
+        jc      copy
+        call    getByte
+        stosb
+        jmp     next
+copy:
+        call    getNumber
+        pushw   %cx
+        call    getNumber
+        movb    %cl, %bh
+        subb    $2, %bh
+        call    getByte
+        movb    %al, %bl
+        popw    %cx
+        pushw   %si
+        movw    %di, %si
+        subw    %bx, %si
+        rep movsb %es:(%si), %es:(%di)
+        popw    %si
+        jmp     next
+
+        // The first window: the stub goes on after it.
+        .org    WINDOW1_END - 0x100
+done:
+        movw    $WINDOW1, %si
+        movw    %si, %di
+        movw    $WINDOW1_LENGTH, %cx
+        rep movsb
+        movw    $WINDOW2, %si
+        movw    %si, %di
+        movw    $WINDOW2_LENGTH, %cx
+        rep movsb
+        pushw   %es
+        popw    %ds
+        pushw   %es
+        pushw   $0x100
+        lret
+
+// CX: 1, then a bit shifted in for every pair until a pair ends in 0.
+getNumber:
+        movw    $1, %cx
+1:      call    getBit
+        adcw    %cx, %cx
+        call    getBit
+        jc      1b
+        ret
+
+// The next control bit in CF; DL holds the rest of its byte and a marker.
+getBit:
+        addb    %dl, %dl
+        jnz     1f
+        call    getByte
+        stc
+        adcb    %al, %al
+        movb    %al, %dl
+1:      ret
+
+// The next byte of the stream, stepping over the second rule window (the
+// stream starts after the first).
+getByte:
+        cmpw    $WINDOW2, %si
+        jne     2f
+        addw    $WINDOW2_LENGTH, %si
+2:      lodsb
+        ret
+
+// Written by the packer: where the unpacked program ends.
+unpackedEnd:
+        .word   0
+stream:

@@ -1,0 +1,62 @@
+"""The DOS vesk running commands in DOSBox through the interpreter COMSPEC
+names: the pause, cd without one, the interactive interpreter, and the one
+line when the interpreter cannot be started."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from dosbox_harness import DUMP, ENTER, ESC, DosDrive, entry, line, listing  # noqa: E402
+
+PAUSE = "Press Enter to continue."
+
+
+class Commands(unittest.TestCase):
+    def setUp(self):
+        self.drive = DosDrive()
+        self.addCleanup(self.drive.close)
+
+    def test_a_command_runs_below_the_listing_then_the_pause_and_a_fresh_listing(self):
+        self.drive.make_files("ALPHA.TXT")
+        run = self.drive.run(line("copy ALPHA.TXT BETA.TXT") + [DUMP, ENTER, DUMP, ENTER])
+        paused, after = run.screens
+        self.assertEqual(paused.row(1), entry("ALPHA.TXT").rstrip())
+        self.assertEqual(paused.row(3), "C:\\WORK> copy ALPHA.TXT BETA.TXT")
+        self.assertEqual(paused.cursor, (paused.rows().index(PAUSE) + 1, len(PAUSE) + 1))
+        self.assertEqual(listing(after, 1), [entry("ALPHA.TXT").rstrip(),
+                                             entry("BETA.TXT").rstrip()])
+        self.assertEqual((after.row(3), after.cursor), ("C:\\WORK>", (3, 10)))
+        self.assertNotIn(PAUSE, "\n".join(after.rows()))
+
+    def test_cd_rebuilds_the_prompt_without_a_pause(self):
+        self.drive.make_files("TOP.TXT", "SUB\\DEEP.TXT")
+        run = self.drive.run(line("cd SUB") + [DUMP] + line("cd ..") + [DUMP, ENTER])
+        sub, back = run.screens
+        self.assertEqual((sub.row(3), sub.cursor), ("C:\\WORK\\SUB>", (3, 14)))
+        self.assertEqual(listing(sub, 1), [entry("DEEP.TXT").rstrip()])
+        self.assertEqual((back.row(3), back.cursor), ("C:\\WORK>", (3, 10)))
+        self.assertEqual(listing(back, 1), [entry("TOP.TXT").rstrip()])
+        self.assertNotIn(PAUSE, "\n".join(sub.rows() + back.rows()))
+
+    def test_shell_opens_an_interactive_interpreter(self):
+        self.drive.make_files("ONE.TXT")
+        run = self.drive.run(line("shell") + line("copy ONE.TXT TWO.TXT") + line("exit")
+                             + [DUMP, ENTER, DUMP, ENTER])
+        paused, after = run.screens
+        self.assertIn(PAUSE, paused.rows())
+        self.assertEqual(listing(after, 1), [entry("ONE.TXT").rstrip(), entry("TWO.TXT").rstrip()])
+
+    def test_without_an_interpreter_one_line_says_so(self):
+        self.drive.make_files("ONE.TXT")
+        run = self.drive.run(line("copy ONE.TXT TWO.TXT") + [DUMP, ENTER, ESC, ENTER],
+                             before=["set COMSPEC=C:\\NONE.COM"])
+        paused = run.screens[0]
+        self.assertEqual(paused.rows()[3:5],
+                         ["vesk: cannot start C:\\NONE.COM: File not found", PAUSE])
+        self.assertFalse(os.path.exists(os.path.join(run.root, "WORK", "TWO.TXT")))
+        self.assertEqual(run.final.exit_code, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
