@@ -157,13 +157,7 @@ void printLine(const Text& text) {
 
 void printNumber(int16_t n) {
     Text digits;
-    uint16_t magnitude = static_cast<uint16_t>(n < 0 ? -n : n);
-    do {
-        digits.insert(1, static_cast<uint8_t>('0' + magnitude % 10));
-        magnitude = static_cast<uint16_t>(magnitude / 10);
-    } while (magnitude != 0);
-    if (n < 0)
-        digits.insert(1, '-');
+    appendDecimal(digits, n);
     digits.append(' ');
     printText(digits);
 }

@@ -138,7 +138,9 @@ class DebianPackage(unittest.TestCase):
         root = os.path.join(self.dir, "root")
         r = run("dpkg-deb", "-x", self.deb, root)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(files_under(os.path.join(root, "usr")), INSTALLED)
+        # Debian's place for the licence comes on top.
+        self.assertEqual(files_under(os.path.join(root, "usr")),
+                         INSTALLED | {"share/doc/vesk/copyright"})
         r = run(os.path.join(root, "usr/bin/vesk"), "--version")
         self.assertEqual((r.returncode, r.stdout), (0, "vesk 1.0\n"))
         r = run(os.path.join(root, "usr/bin/vesk-mod"), "--version")
