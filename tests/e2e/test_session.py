@@ -274,6 +274,24 @@ class Session(unittest.TestCase):
         self.assertTrue(rows[3].startswith("     ") and rows[3].strip())
         self.assertTrue(rows[4].startswith("     ") and rows[4].strip())
 
+    def test_specs_beyond_twenty_are_told_before_the_first_page(self):
+        names = ["N%02d.TXT" % n for n in range(1, 61)]
+        self.make_files(*names)
+        # As the shell hands over `vesk *.TXT`: one argument per name.
+        t = TmuxSession(with_prompt_row("C:\\WORK>vesk *.TXT", vesk_binary(), *names),
+                        width=80, height=25, cwd=self.root)
+        self.addCleanup(t.close)
+        t.wait_for_text(PAUSE)
+        self.assertEqual(t.text_rows()[1:3],
+                         ["Only 20 of the 60 file specifications are listed.", PAUSE])
+        t.send_keys("Enter")
+        self.command_row(t, "C:\\WORK> ")
+        self.assertEqual(sorted(self.listing(t)), [entry(n).rstrip() for n in names[:20]])
+        # Quoted, the wildcard is one spec and finds them all.
+        self.enter(t, "vesk *.TXT")
+        self.command_row(t, "C:\\WORK> ")
+        self.assertEqual(len(self.listing(t)), 60)
+
     # --- recall and scrolling --------------------------------------------
 
     def test_alt_u_and_alt_j_step_over_the_entered_lines(self):
