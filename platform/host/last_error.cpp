@@ -30,7 +30,11 @@ Text imageFileName() {
     host::ImageSearch search = host::findImageIn("", path);
     if (search == host::ImageSearch::found)
         return host::textOfBytes(path);
-    errno = search == host::ImageSearch::none ? ENOENT : 0;
-    ownReason() = "more than one file of that name in other letter case";
+    if (search == host::ImageSearch::none) {
+        errno = ENOENT;
+    } else {
+        errno = 0;
+        ownReason() = "more than one file of that name in other letter case";
+    }
     return Text{};
 }

@@ -206,13 +206,14 @@ class Session(unittest.TestCase):
 
     def test_the_directory_follows_commands_run_by_fish(self):
         self.make_files("TOP.TXT", "sub/DEEP.TXT")
-        t = self.start(env={"SHELL": shutil.which("fish")})
+        # COMSPEC, since tmux gives every pane its default shell as SHELL.
+        t = self.start(env={"COMSPEC": shutil.which("fish")})
         self.enter(t, "cd sub")
         self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
         self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
         self.enter(t, "cd nonexistent")
         t.wait_for_text(PAUSE)
-        self.assertIn("nonexistent", t.text())
+        self.assertEqual(t.text_rows()[3], "cd: The directory 'nonexistent' does not exist")
         self.assertNotIn("__vesk", t.text())
 
     def test_shell_opens_an_interpreter_and_exit_comes_back_through_the_pause(self):
