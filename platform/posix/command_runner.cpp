@@ -7,6 +7,7 @@
 #include "platform/host/current_directory.h"
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
+#include "platform/host/whole_io.h"
 #include "platform/posix/posix_internal.h"
 
 #include <cerrno>
@@ -84,16 +85,7 @@ class TempFile {
     const std::string& path() const { return path_; }
 
     bool write(const std::string& text) const {
-        std::size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
+        return host::writeFully(fd_, text.data(), text.size());
     }
 
     // Whatever the file holds now, from its start.
