@@ -110,9 +110,14 @@ class TempFile {
     std::string path_;
 };
 
-// The physical directory, then the logical one the shell's PWD names.
+// The physical directory, then the logical one the shell's PWD names. A
+// shell that has lost track of its directory (bash after `cd ..` out of one
+// removed under it: PWD is then "..") asks the pwd program instead.
 std::string reportTrap(const TempFile& report) {
-    return "trap " + quoted("{ command pwd -P; command pwd -L; } >|" + quoted(report.path())) +
+    return "trap " +
+           quoted("{ case $PWD in /*) command pwd -P;; *) /bin/pwd -P 2>/dev/null;; esac; "
+                  "command pwd -L; } >|" +
+                  quoted(report.path())) +
            " EXIT";
 }
 
@@ -342,7 +347,11 @@ void readReport(std::string text, std::string& physical, std::string& logical) {
             return;
         }
     }
-    physical = logical = text;
+    // No logical directory to go with it: the first line, or all of it.
+    std::size_t end = text.find('\n');
+    physical =
+        end != std::string::npos && isDirectory(text.substr(0, end)) ? text.substr(0, end) : text;
+    logical = physical;
 }
 
 // PWD and OLDPWD change with the directory, as a shell's cd changes them:
@@ -354,9 +363,12 @@ void followDirectory(const TempFile& report) {
     readReport(report.contents(), directory, logical);
     if (directory.empty() || directory[0] != '/')
         return;
-    std::string before = host::workingDirectory();
-    if (directory == before || chdir(directory.c_str()) != 0)
+    if (directory == host::readWorkingDirectory())
         return;
+    std::string before = host::workingDirectory(); // the last one known, if gone
+    if (chdir(directory.c_str()) != 0)
+        return;
+    host::workingDirectory(); // now the one known
     std::string previous = sameDirectory(std::getenv("PWD"), before) ? std::getenv("PWD") : before;
     if (!previous.empty())
         setenv("OLDPWD", previous.c_str(), 1);
