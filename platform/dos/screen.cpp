@@ -79,16 +79,26 @@ void storeCell(uint16_t offset, uint16_t cell) {
                  : "al", "memory");
 }
 
-void writeStandardOutput(const uint8_t* bytes, uint16_t count) {
+void writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count) {
     DosRegisters r{};
     r.ax = 0x4000;
-    r.bx = 1;
+    r.bx = handle;
     r.cx = count;
     r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(bytes));
     dosInterrupt(r);
 }
 
+void writeStandardOutput(const uint8_t* bytes, uint16_t count) {
+    writeHandle(1, bytes, count);
+}
+
 } // namespace
+
+void printError(const Text& line) {
+    Text withEnd = line;
+    withEnd.append("\r\n");
+    writeHandle(2, withEnd.bytes, static_cast<uint16_t>(withEnd.length()));
+}
 
 CursorPosition readCursor() {
     uint16_t position = cursorState().dx;
@@ -102,12 +112,12 @@ uint8_t readCell(int16_t row, int16_t column, int16_t which) {
     uint16_t cell = videoCall(0x0800, activePage());
     moveCursor(saved.dx);
     videoCall(0x0100, 0, saved.cx);
-    return static_cast<uint8_t>(which == 0 ? cell : cell >> 8);
+    return static_cast<uint8_t>(which == kCellCharacter ? cell : cell >> 8);
 }
 
 void placeCursor(int16_t row, int16_t column, int16_t show) {
     uint16_t shape = cursorState().cx;
-    shape = show == 1 ? (shape & ~0x2000) : (shape | 0x2000);
+    shape = show == kCursorShown ? (shape & ~0x2000) : (shape | 0x2000);
     videoCall(0x0100, 0, shape);
     moveCursor(positionOf(row, column));
 }
@@ -130,7 +140,7 @@ void clearScreen() {
 void writeAt(const Text& text, int16_t row, int16_t column, int16_t attribute) {
     if (video.segment == 0)
         decideVideo();
-    uint16_t offset = static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2);
+    uint16_t offset = static_cast<uint16_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
     for (int16_t i = 0; i < text.length(); ++i, offset += 2)
         storeCell(offset, static_cast<uint16_t>(attribute << 8 | text.bytes[i]));
 }
@@ -147,13 +157,7 @@ void printLine(const Text& text) {
 
 void printNumber(int16_t n) {
     Text digits;
-    uint16_t magnitude = static_cast<uint16_t>(n < 0 ? -n : n);
-    do {
-        digits.insert(1, static_cast<uint8_t>('0' + magnitude % 10));
-        magnitude = static_cast<uint16_t>(magnitude / 10);
-    } while (magnitude != 0);
-    if (n < 0)
-        digits.insert(1, '-');
+    appendDecimal(digits, n);
     digits.append(' ');
     printText(digits);
 }

@@ -1,8 +1,10 @@
 // Start and end of a program on a POSIX terminal.
 #include "platform/dos.h"
 #include "platform/host/host.h"
+#include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
 #include "platform/host/path_name.h"
+#include "platform/host/whole_io.h"
 #include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
@@ -27,14 +29,19 @@ bool localeIsUtf8() {
     return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
-// The name the program was started by, fit to be shown: a control byte in
-// it is a '?', never a command to the terminal.
-std::string programName(int argumentCount, char** arguments) {
-    std::string name = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
-    for (char& c : name)
+// A text fit to be shown: a control byte in it is a '?', never a command to
+// the terminal.
+std::string withoutControls(std::string text) {
+    for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';
-    return name;
+    return text;
+}
+
+// The name the program was started by, fit to be shown.
+std::string programName(int argumentCount, char** arguments) {
+    return withoutControls(
+        host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk"));
 }
 
 // A closed standard descriptor would be reused by the next file opened, and
@@ -113,8 +120,25 @@ void startPlatform(int argumentCount, char** arguments) {
     posix::captureStartScreen(argumentCount, arguments);
 }
 
+namespace {
+
+// Written once the terminal is the user's again, so that they follow the
+// last screen and a terminal's line ends work as usual.
+std::string& errorLines() {
+    static std::string lines;
+    return lines;
+}
+
+} // namespace
+
+void printError(const Text& line) {
+    errorLines() += withoutControls(host::LocaleText().fromPc(host::bytesOf(line))) + "\n";
+}
+
 void endProgram(uint8_t exitCode) {
     posix::render();
     posix::restoreTerminal();
+    const std::string& lines = errorLines();
+    host::writeFully(STDERR_FILENO, lines.data(), lines.size());
     std::exit(exitCode);
 }
