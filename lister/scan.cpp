@@ -81,7 +81,7 @@ uint8_t displayCharacter(const Text& name, int16_t d, int16_t i) {
         from = 0;
     else if (d > 1 && i > kNamePartLength)
         from = static_cast<int16_t>(d + i - kMarkPosition);
-    return from >= 1 && from <= name.length() ? name.at(from) : static_cast<uint8_t>(' ');
+    return from >= 1 && from <= name.length() ? name.bytes[from - 1] : static_cast<uint8_t>(' ');
 }
 
 // Whether the display text of a name, with its mark (0: none), comes before
@@ -91,8 +91,8 @@ bool comesBefore(const Text& name, uint8_t mark, const DisplayText& kept) {
     int16_t d = name.find(static_cast<uint8_t>('.'));
     for (int16_t i = 1; i <= kDisplayTextLength; ++i) {
         uint8_t c = i == kMarkPosition && mark != 0 ? mark : displayCharacter(name, d, i);
-        if (c != kept.at(i))
-            return c < kept.at(i);
+        if (c != kept.bytes[i - 1])
+            return c < kept.bytes[i - 1];
     }
     return false;
 }
@@ -158,18 +158,20 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
             entry.displayText = formatDisplayText(name);
             // The colour is chosen once the names to keep are known; until
             // then the field holds the character a mark replaces.
-            entry.colour = entry.displayText.at(kMarkPosition);
+            uint8_t& ninth = entry.displayText.bytes[kMarkPosition - 1];
+            entry.colour = ninth;
             if (marked)
-                entry.displayText.set(kMarkPosition, mark);
+                ninth = mark;
             keepEntry(table, entry, sortedEnd);
         }
     }
     for (int16_t k = 0; k < table.entryCount; ++k) {
         ListingEntry& entry = table.entries[k];
-        uint8_t shown = entry.displayText.at(kMarkPosition);
-        entry.displayText.set(kMarkPosition, static_cast<uint8_t>(entry.colour));
+        uint8_t& ninth = entry.displayText.bytes[kMarkPosition - 1];
+        uint8_t shown = ninth;
+        ninth = static_cast<uint8_t>(entry.colour);
         entry.colour = colourFor(fileTypes, entry.displayText);
-        entry.displayText.set(kMarkPosition, shown);
+        ninth = shown;
     }
     if (table.entryCount == 0) {
         table.entryCount = 1;
