@@ -130,6 +130,18 @@ template <int16_t N> FixedText<N> midOf(const FixedText<N>& t, int16_t from, int
     return r;
 }
 
+// Decimal digits of a whole number of up to 32 bits.
+template <int16_t N> void appendUnsigned(FixedText<N>& text, uint32_t v) {
+    uint8_t digits[10];
+    int16_t count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (count > 0)
+        text.append(digits[--count]);
+}
+
 // Decimal digits, "-" before a negative number.
 template <int16_t N> void appendDecimal(FixedText<N>& text, int16_t n) {
     if (n < 0)
@@ -137,14 +149,7 @@ template <int16_t N> void appendDecimal(FixedText<N>& text, int16_t n) {
     // The magnitude as unsigned, so that -32768 has one too.
     uint16_t v =
         n < 0 ? static_cast<uint16_t>(0u - static_cast<uint16_t>(n)) : static_cast<uint16_t>(n);
-    uint8_t digits[5];
-    int16_t count = 0;
-    do {
-        digits[count++] = static_cast<uint8_t>('0' + v % 10);
-        v = static_cast<uint16_t>(v / 10);
-    } while (v > 0);
-    while (count > 0)
-        text.append(digits[--count]);
+    appendUnsigned(text, v);
 }
 
 // Byte order on unsigned values; a text that begins a longer one is the smaller.

@@ -65,12 +65,16 @@ void afterCommand(CapturedPrompt& prompt, const Text& line, const Text& before, 
         useDefaultPrompt(prompt); // its own text would name the old directory
     if (hasDrive && directoryLine && status == 0)
         return;
+    pauseForKey();
+}
+
+} // namespace
+
+void pauseForKey() {
     printText(textOf("Press Enter to continue."));
     if (awaitKey().kind == keyInputEnded) // any key will do
         exitWithBanner();
 }
-
-} // namespace
 
 DispatchOutcome dispatchLine(RunState& state, const Text& line) {
     if (line.at(1) == '>') {

@@ -1,5 +1,6 @@
 #include "lister/driver.h"
 
+#include "lister/dispatch.h"
 #include "lister/file_types.h"
 #include "lister/key_loop.h"
 #include "lister/listing_view.h"
@@ -19,6 +20,21 @@ void clearListing(RunState& state) {
     state.line.text.clear();
 }
 
+// The first page clears the screen, so the user learns of specs that were
+// not listed before it, through the pause that follows a command.
+void tellSpecsLeftOut(const SpecList& specs, int16_t alsoLeftOut) {
+    uint32_t leftOut = static_cast<uint32_t>(specs.leftOut) + static_cast<uint32_t>(alsoLeftOut);
+    if (leftOut == 0)
+        return;
+    Text message = textOf("Only ");
+    appendUnsigned(message, static_cast<uint32_t>(specs.count));
+    message.append(" of the ");
+    appendUnsigned(message, static_cast<uint32_t>(specs.count) + leftOut);
+    message.append(" file specifications are listed.");
+    printLine(message);
+    pauseForKey();
+}
+
 } // namespace
 
 void runProgram(RunState& state) {
@@ -30,9 +46,13 @@ void runProgram(RunState& state) {
     // Nothing has been written yet: the row above the cursor still shows the
     // prompt at which vesk was started.
     capturePrompt(state.prompt);
+    // Only the tail at start can have lost arguments of its own.
+    int16_t argumentsDropped = argumentsLeftOut();
 
     for (;;) {
         splitSpecs(state.specText, state.specList);
+        tellSpecsLeftOut(state.specList, argumentsDropped);
+        argumentsDropped = 0;
         DispatchOutcome outcome;
         do {
             scanEntries(state.specList, state.fileTypes, state.marks, state.prompt,

@@ -15,6 +15,7 @@ using DisplayText = FixedText<kDisplayTextLength>;
 struct SpecList {
     Text specs[kMaxSpecs]; // specs[0] is spec 1
     int16_t count = 0;
+    int16_t leftOut = 0; // specs beyond the table's twenty, not listed
 };
 
 struct ListingEntry {

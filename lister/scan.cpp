@@ -84,17 +84,17 @@ bool comesBefore(const Text& name, uint8_t mark, const DisplayText& kept) {
 
 void splitSpecs(const Text& specText, SpecList& specs) {
     specs.count = 0;
+    specs.leftOut = 0;
     Text remaining = specText;
     if (remaining.empty()) {
         specs.specs[0] = textOf("*.*");
         specs.count = 1;
         return;
     }
-    // Specs beyond the table's twenty are ignored.
-    while (!remaining.empty() && specs.count < kMaxSpecs) {
+    // Specs beyond the table's twenty are counted, not kept.
+    while (!remaining.empty()) {
         int16_t p = remaining.find(static_cast<uint8_t>(' '));
-        Text& spec = specs.specs[specs.count];
-        ++specs.count;
+        Text spec;
         if (p > 1) {
             spec = leftOf(remaining, static_cast<int16_t>(p - 1));
             remaining = midOf(remaining, static_cast<int16_t>(p + 1));
@@ -103,6 +103,10 @@ void splitSpecs(const Text& specText, SpecList& specs) {
             spec = remaining;
             remaining.clear();
         }
+        if (specs.count < kMaxSpecs)
+            specs.specs[specs.count++] = spec;
+        else
+            ++specs.leftOut;
     }
 }
 

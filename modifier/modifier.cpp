@@ -26,32 +26,38 @@ const char* const kHelpLines[] = {
     "For file extensions, be sure to put the `.' first. (Example: .BAT)",
 };
 
-[[noreturn]] void refuseFile() {
+// The message stays the one the program always gave; the line on standard
+// error says which file and why, for a user who may simply lack the right
+// to write an installed image.
+[[noreturn]] void refuseFile(const Text& name, const Text& reason) {
     printLine(textOf("Not the correct version."));
+    Text line = textOf("vesk-mod: ");
+    line.append(name);
+    line.append(": ");
+    line.append(reason);
+    printError(line);
     closeAll();
-    endProgram(0);
-}
-
-// "vesk.com" itself; where names are case-sensitive, else the one file whose
-// name is that in other letter case. Gives the handle, 0 when none opens.
-int16_t openImage(Text& name) {
-    name = textOf("vesk.com");
-    int16_t file = openReadWrite(name);
-    if (file != 0)
-        return file;
-    name = findFirst(textOf("vesk.com"));
-    if (name.empty() || !findNext().empty())
-        return 0;
-    return openReadWrite(name);
+    endProgram(1);
 }
 
 void startModifier(ModifierState& state) {
-    state.file = openImage(state.fileName);
-    if (state.file == 0 || fileLength(state.file) != static_cast<uint32_t>(kImageSize))
-        refuseFile();
+    state.fileName = imageFileName();
+    if (state.fileName.empty())
+        refuseFile(textOf("vesk.com"), lastFileError());
+    state.file = openReadWrite(state.fileName);
+    if (state.file == 0)
+        refuseFile(state.fileName, lastFileError());
+    uint32_t length = fileLength(state.file);
+    if (length != static_cast<uint32_t>(kImageSize)) {
+        Text reason;
+        appendUnsigned(reason, length);
+        reason.append(" bytes, not ");
+        appendUnsigned(reason, static_cast<uint32_t>(kImageSize));
+        refuseFile(state.fileName, reason);
+    }
     // A short read would write a damaged image back.
     if (readBytes(state.file, state.fileImage, kImageSize) != kImageSize)
-        refuseFile();
+        refuseFile(state.fileName, lastFileError());
     readRules(state.fileImage, state.fileTypes);
 }
 

@@ -65,9 +65,10 @@ void printText(const Text& text);
 void printLine(const Text& text);
 // Decimal digits, "-" before a negative number, then one space.
 void printNumber(int16_t n);
-// The next key, or keyNone when none is waiting. A backend may wait a short
-// while for one first (the POSIX one up to 100 ms), so that a loop of polls
-// does not spin; it never waits for ever.
+// The next key, or keyNone. A backend may wait for a key first: the BIOS
+// answers at once, the POSIX one sleeps until a key or a signal (a resize)
+// comes, so an idle program uses no processor time. keyNone means "look
+// again", never that the keyboard is gone (that is keyInputEnded).
 KeyEvent readKey();
 // Up to 254 characters with echo and line editing; Enter echoes a carriage
 // return only.

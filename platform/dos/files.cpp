@@ -120,3 +120,8 @@ bool closeAll() {
 Text lastFileError() {
     return dosErrorText(files.lastError);
 }
+
+// DOS names have no letter case: the name itself is the whole rule.
+Text imageFileName() {
+    return textOf("vesk.com");
+}

@@ -79,16 +79,26 @@ void storeCell(uint16_t offset, uint16_t cell) {
                  : "al", "memory");
 }
 
-void writeStandardOutput(const uint8_t* bytes, uint16_t count) {
+void writeHandle(uint16_t handle, const uint8_t* bytes, uint16_t count) {
     DosRegisters r{};
     r.ax = 0x4000;
-    r.bx = 1;
+    r.bx = handle;
     r.cx = count;
     r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(bytes));
     dosInterrupt(r);
 }
 
+void writeStandardOutput(const uint8_t* bytes, uint16_t count) {
+    writeHandle(1, bytes, count);
+}
+
 } // namespace
+
+void printError(const Text& line) {
+    Text withEnd = line;
+    withEnd.append("\r\n");
+    writeHandle(2, withEnd.bytes, static_cast<uint16_t>(withEnd.length()));
+}
 
 CursorPosition readCursor() {
     uint16_t position = cursorState().dx;
@@ -147,13 +157,7 @@ void printLine(const Text& text) {
 
 void printNumber(int16_t n) {
     Text digits;
-    uint16_t magnitude = static_cast<uint16_t>(n < 0 ? -n : n);
-    do {
-        digits.insert(1, static_cast<uint8_t>('0' + magnitude % 10));
-        magnitude = static_cast<uint16_t>(magnitude / 10);
-    } while (magnitude != 0);
-    if (n < 0)
-        digits.insert(1, '-');
+    appendDecimal(digits, n);
     digits.append(' ');
     printText(digits);
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace posix {
+namespace host {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::string localeToCp437(std::string_view text, bool utf8) {
     return out;
 }
 
-} // namespace posix
+} // namespace host

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace posix {
+namespace host {
 
 // The Unicode code point of a CP437 code's glyph (0 and 255 show as blanks).
 uint32_t cp437ToUnicode(uint8_t code);
@@ -37,4 +37,4 @@ long nextUtf8(const uint8_t* bytes, size_t count, int& length);
 // CP437 form becomes '?'.
 std::string localeToCp437(std::string_view text, bool utf8);
 
-} // namespace posix
+} // namespace host

@@ -2,6 +2,7 @@
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
+#include "platform/host/image_file.h"
 #include "platform/host/test_settings.h"
 
 #include <cstring>
@@ -46,7 +47,8 @@ int16_t argumentsLeftOut() {
     return leftOut;
 }
 
-// The image lies beside the executable, whatever the working directory.
+// The first image of the places vesk looks in, whatever the working
+// directory; the first one found decides, whatever its length.
 bool loadOwnImage(uint8_t* buffer, uint16_t size) {
     const host::TestSettings& settings = host::testSettings();
     if (settings.active) {
@@ -58,7 +60,6 @@ bool loadOwnImage(uint8_t* buffer, uint16_t size) {
     const Arguments& a = arguments();
     std::string directory =
         host::executableDirectory(a.count > 0 && a.values != nullptr ? a.values[0] : nullptr);
-    if (directory.empty())
-        return false;
-    return host::loadExactFile((directory + "vesk.com").c_str(), buffer, size);
+    std::string path = host::findRuleImage(directory);
+    return !path.empty() && host::loadExactFile(path.c_str(), buffer, size);
 }

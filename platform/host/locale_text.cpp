@@ -71,7 +71,7 @@ std::string LocaleText::toPc(std::string_view text) const {
     if (plainAscii(text))
         return std::string(text);
     if (utf8_)
-        return posix::localeToCp437(text, true);
+        return host::localeToCp437(text, true);
     UseLocale scope(locale_);
     std::string out;
     out.reserve(text.size());
@@ -88,7 +88,7 @@ std::string LocaleText::toPc(std::string_view text) const {
         }
         if (n == 0)
             n = 1; // an embedded NUL
-        int code = posix::unicodeToCp437(static_cast<uint32_t>(wc));
+        int code = host::unicodeToCp437(static_cast<uint32_t>(wc));
         out.push_back(static_cast<char>(code < 0 ? '?' : code));
         i += n;
     }
@@ -101,9 +101,9 @@ std::string LocaleText::fromPc(std::string_view pc) const {
     std::string out;
     if (utf8_) {
         for (char c : pc)
-            posix::appendUtf8(out, static_cast<unsigned char>(c) < 0x80
-                                       ? static_cast<unsigned char>(c)
-                                       : posix::cp437ToUnicode(static_cast<uint8_t>(c)));
+            host::appendUtf8(out, static_cast<unsigned char>(c) < 0x80
+                                      ? static_cast<unsigned char>(c)
+                                      : host::cp437ToUnicode(static_cast<uint8_t>(c)));
         return out;
     }
     UseLocale scope(locale_);
@@ -116,7 +116,7 @@ std::string LocaleText::fromPc(std::string_view pc) const {
             out.push_back(c);
             continue;
         }
-        std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(posix::cp437ToUnicode(u)), &state);
+        std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(host::cp437ToUnicode(u)), &state);
         if (n == static_cast<std::size_t>(-1)) {
             out.push_back('?');
             state = std::mbstate_t{};

@@ -73,6 +73,8 @@ using host::setOwnImage;         // empty means missing
 const std::vector<std::string>& commandsRun();
 // Called by runCommand, e.g. to create files or change directory.
 void onRunCommand(std::function<void(const std::string&)> action);
+// The lines given to printError, each with "\n".
+const std::string& errorOutput();
 // The exit status runCommand gives from now on (0 at reset).
 void setCommandStatus(uint8_t status);
 

@@ -13,6 +13,9 @@ void onRunCommand(std::function<void(const std::string&)> action) {
     state().commandAction = std::move(action);
 }
 
+const std::string& errorOutput() {
+    return state().errors;
+}
 void setCommandStatus(uint8_t status) {
     state().commandStatus = status;
 }
@@ -40,6 +43,10 @@ uint8_t runCommand(const Text& command) {
     if (state().commandAction)
         state().commandAction(line);
     return state().commandStatus;
+}
+
+void printError(const Text& line) {
+    state().errors += std::string(host::bytesOf(line)) + "\n";
 }
 
 void endProgram(uint8_t exitCode) {

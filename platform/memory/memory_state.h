@@ -21,6 +21,7 @@ struct State {
     std::vector<std::string> commands;
     std::function<void(const std::string&)> commandAction;
     uint8_t commandStatus = 0;
+    std::string errors;
 };
 
 State& state();

@@ -256,24 +256,24 @@ Decoded decodeEscape(const uint8_t* b, size_t n, const DecodeOptions& options) {
 Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options) {
     // Pasted text is characters; a key is never pasted.
     const bool altForms = !options.inPaste;
-    if (!options.utf8 || utf8SequenceLength(b[0]) == 0) {
+    if (!options.utf8 || host::utf8SequenceLength(b[0]) == 0) {
         uint8_t scan = altForms ? eighthBitAltScanCode(b[0]) : 0;
         if (scan != 0)
             return result(Decoded::keyDecoded, 1, extended(scan));
-        int code = options.utf8 ? -1 : unicodeToCp437(b[0]);
+        int code = options.utf8 ? -1 : host::unicodeToCp437(b[0]);
         return code >= 128 ? result(Decoded::keyDecoded, 1, character(static_cast<uint8_t>(code)))
                            : result(Decoded::dropped, 1);
     }
-    const int length = utf8SequenceLength(b[0]);
+    const int length = host::utf8SequenceLength(b[0]);
     for (size_t i = 1; i < n && i < static_cast<size_t>(length); ++i)
         if ((b[i] & 0xC0) != 0x80)
             return result(Decoded::dropped, i);
     if (n < static_cast<size_t>(length))
         return waitOrDrop(n, options);
-    long cp = decodeUtf8(b, length);
+    long cp = host::decodeUtf8(b, length);
     if (uint8_t scan = altForms ? eighthBitAltScanCode(cp) : 0)
         return result(Decoded::keyDecoded, static_cast<size_t>(length), extended(scan));
-    int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
+    int code = cp < 0 ? -1 : host::unicodeToCp437(static_cast<uint32_t>(cp));
     // Glyphs of the control codes are not typed: they would act as keys.
     if (code < 128)
         return result(Decoded::dropped, static_cast<size_t>(length));

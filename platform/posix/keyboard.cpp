@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -79,24 +80,28 @@ bool fillInput(int milliseconds) {
     TerminalSession& t = session();
     if (t.inputEnded)
         return false;
-    // The signals that only leave a note are held while we look for one,
-    // and let through inside the wait alone: one that comes just before it
-    // cannot leave the wait blind to it.
-    sigset_t notes, before;
-    noteSignals(notes);
-    sigprocmask(SIG_BLOCK, &notes, &before);
     int ready = 0;
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(STDIN_FILENO, &readable);
-    if (!signalsNoted()) {
-        struct timespec limit = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        ready = ::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
-                          milliseconds < 0 ? nullptr : &limit, &before);
+    bool closed = false;
+    if (milliseconds >= 0) {
+        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+        ready = ::poll(&p, 1, milliseconds);
+        closed = ready > 0 && (p.revents & POLLNVAL) != 0;
+    } else {
+        // A wait without end holds the signals that only leave a note while
+        // it looks for one, and lets them through inside the wait alone: one
+        // that comes just before cannot leave it blind until the next key.
+        sigset_t notes, before;
+        noteSignals(notes);
+        sigprocmask(SIG_BLOCK, &notes, &before);
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(STDIN_FILENO, &readable);
+        if (!signalsNoted())
+            ready = ::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &before);
+        closed = ready < 0 && errno == EBADF;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
     }
-    int waitError = errno;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (ready < 0 && waitError == EBADF) {
+    if (closed) {
         t.inputEnded = true;
         return false;
     }

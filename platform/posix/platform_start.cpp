@@ -1,6 +1,7 @@
 // Start and end of a program on a POSIX terminal.
 #include "platform/dos.h"
 #include "platform/host/host.h"
+#include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
 #include "platform/host/path_name.h"
 #include "platform/posix/about/about.h"
@@ -113,8 +114,37 @@ void startPlatform(int argumentCount, char** arguments) {
     posix::captureStartScreen(argumentCount, arguments);
 }
 
+namespace {
+
+// Written once the terminal is the user's again, so that they follow the
+// last screen and a terminal's line ends work as usual.
+std::string& errorLines() {
+    static std::string lines;
+    return lines;
+}
+
+} // namespace
+
+void printError(const Text& line) {
+    std::string text = host::LocaleText().fromPc(host::bytesOf(line));
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    errorLines() += text + "\n";
+}
+
 void endProgram(uint8_t exitCode) {
     posix::render();
     posix::restoreTerminal();
+    const std::string& lines = errorLines();
+    std::size_t done = 0;
+    while (done < lines.size()) {
+        ssize_t n = write(STDERR_FILENO, lines.data() + done, lines.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
     std::exit(exitCode);
 }

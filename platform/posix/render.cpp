@@ -165,13 +165,13 @@ class Renderer {
 
     void appendGlyph(uint8_t code) {
         if (options_.utf8)
-            appendUtf8(out_, cp437ToUnicode(code));
+            host::appendUtf8(out_, host::cp437ToUnicode(code));
         else
-            out_ += cp437ToAscii(code);
+            out_ += host::cp437ToAscii(code);
     }
 
     size_t glyphLength(uint8_t code) const {
-        uint32_t cp = cp437ToUnicode(code);
+        uint32_t cp = host::cp437ToUnicode(code);
         if (!options_.utf8 || cp < 0x80)
             return 1;
         return cp < 0x800 ? 2 : 3;

@@ -121,8 +121,8 @@ std::vector<Cell> cellsFromCapture(const std::string& line) {
             continue;
         }
         int length = 1;
-        long cp = nextUtf8(b + i, n - i, length);
-        int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
+        long cp = host::nextUtf8(b + i, n - i, length);
+        int code = cp < 0 ? -1 : host::unicodeToCp437(static_cast<uint32_t>(cp));
         row.push_back(Cell{static_cast<uint8_t>(code < 0 ? '?' : code), style.attribute()});
         i += static_cast<size_t>(length);
     }
@@ -134,10 +134,10 @@ std::vector<Cell> syntheticPromptRow(const std::string& directory, int argumentC
                                      char** arguments, bool utf8) {
     std::string text = directory + ">";
     std::string program = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
-    text += localeToCp437(program, utf8);
+    text += host::localeToCp437(program, utf8);
     for (int i = 1; i < argumentCount; ++i) {
         text += ' ';
-        text += localeToCp437(arguments[i], utf8);
+        text += host::localeToCp437(arguments[i], utf8);
     }
     std::vector<Cell> row(kColumns, Cell{});
     for (size_t i = 0; i < text.size() && i < row.size(); ++i)

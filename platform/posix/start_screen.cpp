@@ -163,7 +163,7 @@ bool readFromConsole(StartScreen& start) {
                 for (int c = 0; c < columns && c < kColumns; ++c) {
                     uint8_t character = cells[static_cast<size_t>(c) * 2];
                     if (haveUnicode) {
-                        int code = unicodeToCp437(unicode[static_cast<size_t>(c)]);
+                        int code = host::unicodeToCp437(unicode[static_cast<size_t>(c)]);
                         character = static_cast<uint8_t>(code < 0 ? '?' : code);
                     }
                     start.rowAbove[static_cast<size_t>(c)] =

@@ -49,12 +49,13 @@ class Modifier(unittest.TestCase):
         listed = self.drive.run([DUMP, ENTER]).screens[0]
         self.assertEqual([listed.attr(1, 1), listed.attr(1, 14)], [12, 7])
 
-    def test_a_file_of_another_size_is_not_the_correct_version(self):
+    def test_a_file_of_another_size_is_not_the_correct_version_and_ends_with_1(self):
         with open(os.path.join(self.drive.root, "VESK.COM"), "ab") as f:
             f.write(b"\0")
         run = self.drive.run(line("999"), program="VESK-MOD.COM", directory="\\")
         self.assertIn("Not the correct version.", run.final.rows())
-        self.assertEqual(run.final.exit_code, 0)
+        self.assertIn("vesk-mod: vesk.com: 9031 bytes, not 9030", run.final.rows())
+        self.assertEqual(run.final.exit_code, 1)
         self.assertEqual(len(self.image()), 9031)
 
     def test_a_failed_write_back_says_so_and_ends_with_exit_code_1(self):

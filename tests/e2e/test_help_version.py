@@ -49,10 +49,12 @@ class HelpAndVersion(unittest.TestCase):
             self.assertIn(needed, text)
         self.assertTrue(all(len(line) <= 80 for line in text.splitlines()))
 
-    def test_the_version_is_the_one_the_exit_banner_names(self):
+    def test_the_exit_banner_names_the_version_and_where_to_report_problems(self):
         version = run("vesk", "--version").stdout.decode().split()[1]
         session = screen_text(run("vesk", stdin=b"\r").stdout)
         self.assertIn("vesk %s  -  directory prompt" % version, session)
+        # In the README's words.
+        self.assertIn("Report problems on the project's issue tracker.", session)
 
     def test_a_failed_write_is_an_error(self):
         with open("/dev/full", "w") as full:

@@ -83,6 +83,32 @@ class Install(unittest.TestCase):
             self.assertEqual(page.returncode, 0, page.stderr)
             self.assertIn("change the file types and colours of vesk", page.stdout)
 
+    def test_the_installed_vesk_reads_the_installed_image_unless_the_user_has_one(self):
+        with manifest_kept():
+            self.install()
+        # Rule 1 (.COM) gets colour 0x1E in the installed image, 0x4F in the
+        # user's own copy; the listing shows which one vesk read.
+        installed = os.path.join(self.prefix, "share/vesk/vesk.com")
+        config = os.path.join(self.dir, "config")
+        os.makedirs(os.path.join(config, "vesk"))
+        for path, colour in ((installed, 0x1E), (os.path.join(config, "vesk/vesk.com"), 0x4F)):
+            with open(installed, "rb") as f:
+                image = bytearray(f.read())
+            image[140] = colour  # rule k at position 135 + 6k, from 1
+            with open(path, "wb") as f:
+                f.write(image)
+        work = os.path.join(self.dir, "work")
+        os.mkdir(work)
+        open(os.path.join(work, "A.COM"), "w").close()
+        cases = ((os.path.join(self.dir, "empty"), b"\x1b[93;44mA"),
+                 (config, b"\x1b[97;41mA"))
+        for home, drawn in cases:
+            with self.subTest(config=home):
+                r = subprocess.run([os.path.join(self.prefix, "bin/vesk")], input=b"\r",
+                                   capture_output=True, cwd=work, timeout=10,
+                                   env=dict(os.environ, XDG_CONFIG_HOME=home))
+                self.assertIn(drawn, r.stdout)
+
     def test_uninstall_takes_away_what_install_put_down_and_nothing_else(self):
         os.makedirs(os.path.join(self.prefix, "bin"))
         os.makedirs(os.path.join(self.prefix, "share/man/man1"))
@@ -138,7 +164,9 @@ class DebianPackage(unittest.TestCase):
         root = os.path.join(self.dir, "root")
         r = run("dpkg-deb", "-x", self.deb, root)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(files_under(os.path.join(root, "usr")), INSTALLED)
+        # Debian's place for the licence comes on top.
+        self.assertEqual(files_under(os.path.join(root, "usr")),
+                         INSTALLED | {"share/doc/vesk/copyright"})
         r = run(os.path.join(root, "usr/bin/vesk"), "--version")
         self.assertEqual((r.returncode, r.stdout), (0, "vesk 1.0\n"))
         r = run(os.path.join(root, "usr/bin/vesk-mod"), "--version")

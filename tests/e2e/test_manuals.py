@@ -15,7 +15,7 @@ SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
 PAGES = ("vesk.1", "vesk-mod.1")
 
 # What each of the three must say, in the words each of them uses.
-VESK_FACTS = ("Ins", "Alt-U", "Alt-J", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
+VESK_FACTS = ("Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
               "shell", "COMSPEC", "SHELL", "/bin/sh", "~/.config/vesk/", "../share/vesk/",
               "vesk-mod", "Report problems on the project's issue tracker.")
 

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary  # noqa: E402
+from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
 
 IMAGE_SIZE = 9030
 DEFAULT_TYPES = [".COM", ".EXE", ".BAT", ".BAS", ".PAS", ".DOC", ".TXT", "READ", ".LZH", ".ZIP"]
@@ -121,6 +121,53 @@ class ModifierTest(unittest.TestCase):
         v.send_keys("Enter")
         self.assertEqual(self.wait_exit_status(v), 0)
 
+    def test_a_refusal_shows_the_file_and_the_reason_below_the_message(self):
+        image = os.path.join(self.dir, "vesk.com")
+        with open(image, "r+b") as f:
+            f.truncate(1234)
+        t = self.session("C:\\WORK>vesk-mod", "./vesk-mod")
+        self.assertEqual(self.wait_exit_status(t), 1)
+        rows = t.text_rows()
+        self.assertEqual(rows[1:3], ["Not the correct version.",
+                                     "vesk-mod: vesk.com: 1234 bytes, not 9030"])
+
+    def test_vesk_reads_the_first_image_of_its_places_by_the_same_name_rule(self):
+        bin_dir = os.path.join(self.dir, "bin")
+        share = os.path.join(self.dir, "share", "vesk")
+        config = os.path.join(self.dir, "config")
+        work = os.path.join(self.dir, "work")
+        for d in (bin_dir, share, os.path.join(config, "vesk"), work):
+            os.makedirs(d)
+        shutil.move(os.path.join(self.dir, "vesk"), os.path.join(bin_dir, "vesk"))
+        os.remove(os.path.join(self.dir, "vesk.com"))
+        open(os.path.join(work, "NOTES.TXT"), "w").close()
+
+        def colour_of_notes():
+            t = TmuxSession(with_prompt_row("C:\\WORK>vesk", os.path.join(bin_dir, "vesk")),
+                            cwd=work, env={"XDG_CONFIG_HOME": config})
+            try:
+                t.wait_for_text("NOTES")
+                t.wait_stable()
+                self.assertNotIn("vesk.com", t.text().lower())  # never a message
+                return t.cell(1, 1).attr
+            finally:
+                t.close()
+
+        def place(path, colour, size=IMAGE_SIZE):
+            with open(path, "wb") as f:
+                f.write(with_rule(self.original, 7, ".TXT", colour)[:size])
+
+        self.assertEqual(colour_of_notes(), 10)  # none: the built-in rules
+        place(os.path.join(share, "vesk.com"), 12)
+        self.assertEqual(colour_of_notes(), 12)
+        place(os.path.join(bin_dir, "VESK.COM"), 11)  # beside it, in any case
+        self.assertEqual(colour_of_notes(), 11)
+        place(os.path.join(config, "vesk", "Vesk.Com"), 9)
+        self.assertEqual(colour_of_notes(), 9)
+        # The first one found decides, even when it is of another length.
+        place(os.path.join(config, "vesk", "Vesk.Com"), 9, size=IMAGE_SIZE - 1)
+        self.assertEqual(colour_of_notes(), 10)
+
     def test_runs_as_a_command_from_vesk(self):
         open(os.path.join(self.dir, "MARKER.TXT"), "w").close()
         v = self.session("C:\\WORK>vesk", "./vesk")
@@ -177,10 +224,29 @@ class PipedModifierTest(unittest.TestCase):
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(self.image(), self.original)
 
-    def test_refusals(self):
+    def test_an_image_the_user_may_not_write_is_refused_with_the_reason(self):
+        os.chmod(self.image_path, 0o444)
+        os.chmod(self.dir, 0o755)
+        command = [vesk_binary("vesk-mod")]
+        if os.geteuid() == 0:  # root may write anything: run as nobody
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        r = subprocess.run(command, input=b"1\r#\r\r999\r", cwd=self.dir, env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        self.assertEqual((r.returncode, r.stderr), (1, b"vesk-mod: VESK.COM: Permission denied\n"))
+        self.assertIn(b"Not the correct version.", r.stdout)
+        self.assertEqual(self.image(), self.original)
+
+    def test_refusals_name_the_file_and_the_reason_and_exit_1(self):
+        with open(self.image_path, "ab") as f:
+            f.write(b"x")
+        r = self.run_modifier(b"999\r", stdout=subprocess.PIPE)
+        self.assertEqual((r.returncode, r.stderr), (1, b"vesk-mod: VESK.COM: 9031 bytes, not 9030\n"))
+        self.assertIn(b"Not the correct version.", r.stdout)
         os.remove(self.image_path)
         r = self.run_modifier(b"999\r", stdout=subprocess.PIPE)
-        self.assertEqual(r.returncode, 0)
+        self.assertEqual((r.returncode, r.stderr),
+                         (1, b"vesk-mod: vesk.com: No such file or directory\n"))
         self.assertIn(b"Not the correct version.", r.stdout)
         self.assertEqual(os.listdir(self.dir), [])
 

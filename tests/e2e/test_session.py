@@ -206,13 +206,14 @@ class Session(unittest.TestCase):
 
     def test_the_directory_follows_commands_run_by_fish(self):
         self.make_files("TOP.TXT", "sub/DEEP.TXT")
-        t = self.start(env={"SHELL": shutil.which("fish")})
+        # COMSPEC, since tmux gives every pane its default shell as SHELL.
+        t = self.start(env={"COMSPEC": shutil.which("fish")})
         self.enter(t, "cd sub")
         self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
         self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
         self.enter(t, "cd nonexistent")
         t.wait_for_text(PAUSE)
-        self.assertIn("nonexistent", t.text())
+        self.assertEqual(t.text_rows()[3], "cd: The directory 'nonexistent' does not exist")
         self.assertNotIn("__vesk", t.text())
 
     def test_shell_opens_an_interpreter_and_exit_comes_back_through_the_pause(self):
@@ -273,6 +274,24 @@ class Session(unittest.TestCase):
         self.assertEqual(rows[2], "C:\\WORK>")
         self.assertTrue(rows[3].startswith("     ") and rows[3].strip())
         self.assertTrue(rows[4].startswith("     ") and rows[4].strip())
+
+    def test_specs_beyond_twenty_are_told_before_the_first_page(self):
+        names = ["N%02d.TXT" % n for n in range(1, 61)]
+        self.make_files(*names)
+        # As the shell hands over `vesk *.TXT`: one argument per name.
+        t = TmuxSession(with_prompt_row("C:\\WORK>vesk *.TXT", vesk_binary(), *names),
+                        width=80, height=25, cwd=self.root)
+        self.addCleanup(t.close)
+        t.wait_for_text(PAUSE)
+        self.assertEqual(t.text_rows()[1:3],
+                         ["Only 20 of the 60 file specifications are listed.", PAUSE])
+        t.send_keys("Enter")
+        self.command_row(t, "C:\\WORK> ")
+        self.assertEqual(sorted(self.listing(t)), [entry(n).rstrip() for n in names[:20]])
+        # Quoted, the wildcard is one spec and finds them all.
+        self.enter(t, "vesk *.TXT")
+        self.command_row(t, "C:\\WORK> ")
+        self.assertEqual(len(self.listing(t)), 60)
 
     # --- recall and scrolling --------------------------------------------
 

@@ -52,9 +52,9 @@ class Terminal {
                 ADD_FAILURE() << "control byte " << int(c) << " reached the terminal";
                 ++i;
             } else {
-                int length = c < 0x80 ? 1 : posix::utf8SequenceLength(c);
+                int length = c < 0x80 ? 1 : host::utf8SequenceLength(c);
                 ASSERT_GT(length, 0) << "not UTF-8";
-                long cp = length == 1 ? c : posix::decodeUtf8(b + i, length);
+                long cp = length == 1 ? c : host::decodeUtf8(b + i, length);
                 ASSERT_GE(cp, 0);
                 glyph(static_cast<uint32_t>(cp));
                 i += static_cast<size_t>(length);
@@ -163,7 +163,7 @@ class Terminal {
             lineFeed();
             pendingWrap_ = false;
         }
-        int code = posix::unicodeToCp437(cp);
+        int code = host::unicodeToCp437(cp);
         ASSERT_GE(code, 0) << "glyph U+" << std::hex << cp;
         put(row_, column_, Cell{static_cast<uint8_t>(code), attribute()});
         if (column_ == columns_)

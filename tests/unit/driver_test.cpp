@@ -213,4 +213,59 @@ TEST_F(Driver, NewSpecsLastUntilTheNextRelist) {
     EXPECT_EQ(str(state_->specList.specs[0]), "*.COM");
 }
 
+// The first page clears the screen: specs left out are told before it,
+// with the pause that follows a command.
+TEST_F(Driver, SpecsLeftOutAreToldBeforeTheFirstPage) {
+    for (int n = 1; n <= 25; ++n)
+        makeFile("F" + std::to_string(n) + ".TXT");
+    std::string tail;
+    for (int n = 1; n <= 22; ++n)
+        tail += (n > 1 ? " " : "") + ("F" + std::to_string(n) + ".TXT");
+    const struct {
+        std::string tail;
+        int16_t argumentsLeftOut;
+        std::string message; // "" when none
+    } cases[] = {
+        {tail, 0, "Only 20 of the 22 file specifications are listed."},
+        // Arguments that did not even fit in the tail count too.
+        {"F1.TXT F2.TXT", 40, "Only 2 of the 42 file specifications are listed."},
+        {"F1.TXT F2.TXT", 0, ""},
+    };
+    for (const auto& c : cases) {
+        restart();
+        memory::setCommandTail(c.tail);
+        memory::setArgumentsLeftOut(c.argumentsLeftOut);
+        memory::pushCharacter('x'); // ends the pause; typed into the line otherwise
+        memory::pushExtended(0x01); // an extended key no one acts on
+        EXPECT_EQ(run(), kScriptRanOut) << c.tail;
+        std::string console = memory::consoleOutput();
+        if (c.message.empty()) {
+            EXPECT_EQ(console.find("Only"), std::string::npos);
+            EXPECT_EQ(str(state_->line.text), "x");
+            continue;
+        }
+        EXPECT_EQ(console.rfind(c.message + "\r\nPress Enter to continue.", 0), 0u) << console;
+        EXPECT_EQ(str(state_->line.text), "");
+        EXPECT_EQ(memory::clearCount(), 1);
+    }
+}
+
+TEST_F(Driver, ARelistWithMoreThanTwentySpecsTellsTheSame) {
+    makeFile("A");
+    std::string line = "vesk";
+    for (int n = 1; n <= 21; ++n)
+        line += " A";
+    memory::pushText(line);
+    memory::pushCharacter(kEnter);
+    memory::pushCharacter(kEnter); // the pause
+    memory::pushCharacter(kEnter); // an empty line leaves
+    EXPECT_EQ(run(), 0);
+    EXPECT_NE(memory::consoleOutput().find(
+                  "\r\nOnly 20 of the 21 file specifications are listed.\r\nPress Enter"),
+              std::string::npos);
+    // The argument count of the start applies to the start alone.
+    EXPECT_EQ(memory::consoleOutput().find("Only", memory::consoleOutput().find("Only") + 1),
+              std::string::npos);
+}
+
 } // namespace

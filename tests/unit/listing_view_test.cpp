@@ -154,33 +154,12 @@ TEST_F(ListingPage, OneRowMoreThanAPageScrollsByOneWithItsMarks) {
 
     ASSERT_TRUE(scrollListing(state().view, scanDown));
     drawListingPage(state().view, state().entryTable, state().prompt, state().line);
-    std::vector<std::string> second = {
-        withMark(names({2, 26, 50, 74, 98, 122}), kUp),
-        names({3, 27, 51, 75, 99, 123}),
-        names({4, 28, 52, 76, 100, 124}),
-        names({5, 29, 53, 77, 101, 125}),
-        names({6, 30, 54, 78, 102, 126}),
-        names({7, 31, 55, 79, 103, 127}),
-        names({8, 32, 56, 80, 104, 128}),
-        names({9, 33, 57, 81, 105, 129}),
-        names({10, 34, 58, 82, 106, 130}),
-        names({11, 35, 59, 83, 107, 131}),
-        names({12, 36, 60, 84, 108, 132}),
-        names({13, 37, 61, 85, 109, 133}),
-        names({14, 38, 62, 86, 110, 134}),
-        names({15, 39, 63, 87, 111, 135}),
-        names({16, 40, 64, 88, 112, 136}),
-        names({17, 41, 65, 89, 113, 137}),
-        names({18, 42, 66, 90, 114, 138}),
-        names({19, 43, 67, 91, 115, 139}),
-        names({20, 44, 68, 92, 116}),
-        names({21, 45, 69, 93, 117}),
-        names({22, 46, 70, 94, 118}),
-        names({23, 47, 71, 95, 119}),
-        names({24, 48, 72, 96, 120}),
-        "C:\\WORK>",
-        "",
-    };
+    // Everything moves up one row: rows 2 to 22 of the first page are rows 1
+    // to 21 now, the marks trade places and row 24 of the columns comes in.
+    std::vector<std::string> second(first.begin() + 1, first.end());
+    second.insert(second.begin() + 22, names({24, 48, 72, 96, 120}));
+    second[0] = withMark(second[0], kUp);
+    second[21] = names({23, 47, 71, 95, 119});
     EXPECT_EQ(screen(), second);
     EXPECT_EQ(memory::cellAttribute(1, 79), 0x1E);
 }

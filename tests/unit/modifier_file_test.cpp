@@ -15,7 +15,11 @@ TEST_F(ModifierFile, RefusesAMissingFileOrOneOfAnotherLength) {
     struct Case {
         const char* name;
         long size; // -1: no file at all
-    } cases[] = {{"missing", -1}, {"one byte short", 9029}, {"one byte long", 9031}, {"empty", 0}};
+        const char* error;
+    } cases[] = {{"missing", -1, "vesk-mod: vesk.com: No such file or directory\n"},
+                 {"one byte short", 9029, "vesk-mod: vesk.com: 9029 bytes, not 9030\n"},
+                 {"one byte long", 9031, "vesk-mod: vesk.com: 9031 bytes, not 9030\n"},
+                 {"empty", 0, "vesk-mod: vesk.com: 0 bytes, not 9030\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         memory::reset();
@@ -30,8 +34,9 @@ TEST_F(ModifierFile, RefusesAMissingFileOrOneOfAnotherLength) {
         memory::setRow(3, "C:\\>vesk-mod");
         memory::setCursor(4, 1);
         memory::pushText("999\r");
-        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(run(), 1);
         EXPECT_EQ(memory::consoleOutput(), kRefusal);
+        EXPECT_EQ(memory::errorOutput(), c.error);
         // At the cursor, the screen kept.
         EXPECT_EQ(memory::clearCount(), 0);
         EXPECT_EQ(memory::rowTrimmed(3), "C:\\>vesk-mod");
@@ -50,9 +55,11 @@ TEST_F(ModifierFile, RefusesAFileItCannotWrite) {
                                                  std::filesystem::perms::group_read |
                                                  std::filesystem::perms::others_read);
     memory::pushText("1\rX\r\r999\r");
+    const std::string error = "vesk-mod: vesk.com: Permission denied\n";
     if (geteuid() != 0) {
-        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(run(), 1);
         EXPECT_EQ(memory::consoleOutput(), kRefusal);
+        EXPECT_EQ(memory::errorOutput(), error);
         EXPECT_EQ(readFile("vesk.com"), image);
         return;
     }
@@ -65,7 +72,8 @@ TEST_F(ModifierFile, RefusesAFileItCannotWrite) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         bool ok = setgid(65534) == 0 && setuid(65534) == 0;
-        ok = ok && run() == 0 && memory::consoleOutput() == kRefusal;
+        ok = ok && run() == 1 && memory::consoleOutput() == kRefusal &&
+             memory::errorOutput() == error;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -79,12 +87,15 @@ TEST_F(ModifierFile, FindsTheImageByNameInAnyCase) {
     struct Case {
         std::vector<std::string> present;
         const char* changed; // "" when refused
+        const char* error;
     } cases[] = {
-        {{"VESK.COM"}, "VESK.COM"},
-        {{"Vesk.Com", "OTHER.COM"}, "Vesk.Com"},
-        {{"vesk.com", "VESK.COM"}, "vesk.com"},
-        {{"VESK.COM", "vesk.Com"}, ""},
-        {{"VESK.CO", "XVESK.COM"}, ""},
+        {{"VESK.COM"}, "VESK.COM", ""},
+        {{"Vesk.Com", "OTHER.COM"}, "Vesk.Com", ""},
+        {{"vesk.com", "VESK.COM"}, "vesk.com", ""},
+        {{"VESK.COM", "vesk.Com"},
+         "",
+         "vesk-mod: vesk.com: more than one file of that name in other letter case\n"},
+        {{"VESK.CO", "XVESK.COM"}, "", "vesk-mod: vesk.com: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.present.front());
@@ -94,7 +105,8 @@ TEST_F(ModifierFile, FindsTheImageByNameInAnyCase) {
         for (const std::string& name : c.present)
             writeFile(name, noisyImage());
         memory::pushText("1\r#\r\r999\r");
-        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(run(), std::string(c.changed).empty() ? 1 : 0);
+        EXPECT_EQ(memory::errorOutput(), c.error);
         for (const std::string& name : c.present) {
             bool changed = name == c.changed;
             EXPECT_EQ(typeTextIn(readFile(name), 1), changed ? "#COM" : ".COM") << name;

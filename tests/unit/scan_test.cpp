@@ -44,16 +44,28 @@ TEST(SplitSpecs, CutsAtSingleSpaces) {
         EXPECT_EQ(specsOf(specText), specs) << '"' << specText << '"';
 }
 
-TEST(SplitSpecs, SpecsBeyondTwentyAreIgnored) {
-    std::string specText;
+TEST(SplitSpecs, SpecsBeyondTwentyAreCountedNotKept) {
     std::vector<std::string> first20;
-    for (int i = 1; i <= 25; ++i) {
-        std::string spec = "S" + std::to_string(i);
-        specText += spec + " ";
-        if (i <= 20)
-            first20.push_back(spec);
+    for (int i = 1; i <= 20; ++i)
+        first20.push_back("S" + std::to_string(i));
+    const struct {
+        std::string after20;
+        int16_t leftOut;
+    } cases[] = {{"", 0}, {" ", 0}, {" S21 S22 S23 S24 S25", 5}, {" S21  S22 S23", 2}};
+    for (const auto& c : cases) {
+        std::string specText;
+        for (const std::string& spec : first20)
+            specText += (specText.empty() ? "" : " ") + spec;
+        specText += c.after20;
+        SpecList list;
+        list.leftOut = 99;
+        splitSpecs(text(specText), list);
+        EXPECT_EQ(list.count, 20) << c.after20;
+        EXPECT_EQ(str(list.specs[19]), "S20") << c.after20;
+        EXPECT_EQ(list.leftOut, c.leftOut) << c.after20;
     }
-    EXPECT_EQ(specsOf(specText), first20);
+    EXPECT_EQ(specsOf("S1 S2 S3 S4 S5 S6 S7 S8 S9 S10 S11 S12 S13 S14 S15 S16 S17 S18 S19 S20 S21"),
+              first20);
 }
 
 TEST(FormatDisplayText, NamePartInEightCharactersAndTheDotInTheNinth) {

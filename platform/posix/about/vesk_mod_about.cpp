@@ -19,8 +19,10 @@ const char* usageText() {
            "  mkdir -p ~/.config/vesk && cp /usr/share/vesk/vesk.com ~/.config/vesk/\n"
            "  cd ~/.config/vesk && vesk-mod\n"
            "\n"
-           "When the image is missing, of another length or cannot be written back,\n"
-           "vesk-mod says \"Not the correct version.\" and why, and exits with status 1.\n"
+           "When vesk.com is missing, cannot be opened for writing or is not 9030 bytes\n"
+           "long, vesk-mod says \"Not the correct version.\", names the file and the\n"
+           "reason on standard error and exits with status 1, as it does when the rules\n"
+           "cannot be written back.\n"
            "\n"
            "See vesk-mod(1). Report problems on the project's issue tracker.\n";
 }

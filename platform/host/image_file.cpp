@@ -1,0 +1,89 @@
+#include "platform/host/image_file.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kImageName = "vesk.com";
+
+bool isOrdinaryFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Only a to z fold, as everywhere else.
+bool sameIgnoringCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 'a' + 'A') : *a;
+        char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 'a' + 'A') : *b;
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+std::string configDirectory() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // A relative value is to be ignored, as if it were not set.
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/vesk/";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.config/vesk/";
+    return std::string();
+}
+
+} // namespace
+
+ImageSearch findImageIn(const std::string& directory, std::string& path) {
+    if (isOrdinaryFile(directory + kImageName)) {
+        path = directory + kImageName;
+        return ImageSearch::found;
+    }
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr)
+        return ImageSearch::none;
+    int matches = 0;
+    std::string match;
+    while (const dirent* entry = readdir(dir)) {
+        if (sameIgnoringCase(entry->d_name, kImageName) &&
+            isOrdinaryFile(directory + entry->d_name)) {
+            ++matches;
+            match = directory + entry->d_name;
+        }
+    }
+    closedir(dir);
+    if (matches == 1)
+        path = match;
+    return matches == 0   ? ImageSearch::none
+           : matches == 1 ? ImageSearch::found
+                          : ImageSearch::several;
+}
+
+std::vector<std::string> ruleImagePlaces(const std::string& executableDirectory) {
+    std::vector<std::string> places;
+    std::string config = configDirectory();
+    if (!config.empty())
+        places.push_back(config);
+    if (!executableDirectory.empty()) {
+        places.push_back(executableDirectory);
+        places.push_back(executableDirectory + "../share/vesk/");
+    }
+    return places;
+}
+
+std::string findRuleImage(const std::string& executableDirectory) {
+    for (const std::string& place : ruleImagePlaces(executableDirectory)) {
+        std::string path;
+        // Several in one place is no image there; the next place may hold one.
+        if (findImageIn(place, path) == ImageSearch::found)
+            return path;
+    }
+    return std::string();
+}
+
+} // namespace host
