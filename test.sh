@@ -12,6 +12,13 @@ ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtes
     /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core \
     /usr/include/x86_64-linux-gnu/gnu/stubs-32.h:g++-multilib dosbox:dosbox
 
+# The fuzz targets' compiler and runtime: installed where packages can be
+# (CI); elsewhere the fuzzing is skipped without them.
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    ensure_packages clang++:clang \
+        /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
@@ -20,3 +27,35 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_TESTS=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The fuzz targets, each for a bounded time, side by side; what they find
+# new stays in build-fuzz/corpus for the next run.
+fuzz_seconds=${VESK_FUZZ_SECONDS:-15}
+if command -v clang++ >/dev/null 2>&1 &&
+    [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a | grep /)" ]; then
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVESK_FUZZ=ON -DVESK_TESTS=OFF >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target vesk_fuzz_key_decoder vesk_fuzz_program
+    pids=()
+    for target in key_decoder program; do
+        mkdir -p "build-fuzz/corpus/$target"
+        "build-fuzz/fuzz/vesk_fuzz_$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+            -artifact_prefix="$PWD/build-fuzz/crash-$target-" "$PWD/build-fuzz/corpus/$target" \
+            "$PWD/fuzz/seeds/$target" >"build-fuzz/$target.log" 2>&1 &
+        pids+=($!)
+    done
+    failed=0
+    for i in 0 1; do
+        target=$([ "$i" -eq 0 ] && echo key_decoder || echo program)
+        if wait "${pids[$i]}"; then
+            echo "fuzz $target: $(grep -E '^Done [0-9]+ runs' "build-fuzz/$target.log")"
+        else
+            echo "fuzz $target found a fault:" >&2
+            tail -40 "build-fuzz/$target.log" >&2
+            failed=1
+        fi
+    done
+    [ "$failed" -eq 0 ]
+else
+    echo "clang++ or its fuzzer runtime not found: the fuzz targets are not run"
+fi

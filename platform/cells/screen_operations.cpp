@@ -15,14 +15,14 @@ uint8_t readCell(int16_t row, int16_t column, int16_t which) {
     const cells::Cell* cell = activeScreen().at(row, column);
     if (cell == nullptr)
         return 0;
-    return which == 0 ? cell->character : cell->attribute;
+    return which == kCellCharacter ? cell->character : cell->attribute;
 }
 
 void placeCursor(int16_t row, int16_t column, int16_t show) {
     cells::CellScreen& s = activeScreen();
     s.cursorRow = row;
     s.cursorColumn = column;
-    s.cursorVisible = show == 1;
+    s.cursorVisible = show == kCursorShown;
     s.changed = true;
 }
 

@@ -112,12 +112,12 @@ uint8_t readCell(int16_t row, int16_t column, int16_t which) {
     uint16_t cell = videoCall(0x0800, activePage());
     moveCursor(saved.dx);
     videoCall(0x0100, 0, saved.cx);
-    return static_cast<uint8_t>(which == 0 ? cell : cell >> 8);
+    return static_cast<uint8_t>(which == kCellCharacter ? cell : cell >> 8);
 }
 
 void placeCursor(int16_t row, int16_t column, int16_t show) {
     uint16_t shape = cursorState().cx;
-    shape = show == 1 ? (shape & ~0x2000) : (shape | 0x2000);
+    shape = show == kCursorShown ? (shape & ~0x2000) : (shape | 0x2000);
     videoCall(0x0100, 0, shape);
     moveCursor(positionOf(row, column));
 }

@@ -1,5 +1,6 @@
 // The working directory follows the command: a known shell gets an EXIT trap
-// that writes `pwd -P` into a temporary file, read back after the shell ended.
+// that writes `pwd -P` and `pwd -L` into a temporary file, read back after the
+// shell ended.
 // A file rather than a pipe, since a job left in the background would hold a
 // pipe open.
 #include "platform/posix/command_runner.h"
@@ -117,8 +118,10 @@ class TempFile {
     std::string path_;
 };
 
+// The physical directory, then the logical one the shell's PWD names.
 std::string reportTrap(const TempFile& report) {
-    return "trap " + quoted("command pwd -P >|" + quoted(report.path())) + " EXIT";
+    return "trap " + quoted("{ command pwd -P; command pwd -L; } >|" + quoted(report.path())) +
+           " EXIT";
 }
 
 // fish's single quotes take \\ and \' as escapes.
@@ -134,7 +137,8 @@ std::string fishQuoted(const std::string& s) {
 
 // Runs when fish ends, however the command or the session ended it.
 std::string fishReport(const TempFile& report) {
-    return "function __vesk_report --on-event fish_exit; builtin pwd -P >" +
+    return "function __vesk_report --on-event fish_exit; begin; builtin pwd -P; builtin pwd -L; "
+           "end >" +
            fishQuoted(report.path()) + "; end";
 }
 
@@ -327,13 +331,35 @@ bool sameDirectory(const char* pwd, const std::string& directory) {
            stat(directory.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return !path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The report holds the physical directory and the logical one, each ending
+// in a line end; a name may hold line ends too, so each place is tried. A
+// report of one path (no logical one) is taken whole.
+void readReport(std::string text, std::string& physical, std::string& logical) {
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        std::string first = text.substr(0, at), second = text.substr(at + 1);
+        if (isDirectory(first) && sameDirectory(second.c_str(), first)) {
+            physical = first;
+            logical = second;
+            return;
+        }
+    }
+    physical = logical = text;
+}
+
 // PWD and OLDPWD change with the directory, as a shell's cd changes them:
-// the next command's `cd -` returns to vesk's previous directory, and a shell
-// started in a directory removed meanwhile still knows where it is.
+// the next command's `cd -` returns to vesk's previous directory, shells see
+// the path the user went by (through a link, say), and one started in a
+// directory removed meanwhile still knows where it is.
 void followDirectory(const TempFile& report) {
-    std::string directory = report.contents();
-    if (!directory.empty() && directory.back() == '\n')
-        directory.pop_back();
+    std::string directory, logical;
+    readReport(report.contents(), directory, logical);
     if (directory.empty() || directory[0] != '/')
         return;
     std::string before = host::workingDirectory();
@@ -342,7 +368,8 @@ void followDirectory(const TempFile& report) {
     std::string previous = sameDirectory(std::getenv("PWD"), before) ? std::getenv("PWD") : before;
     if (!previous.empty())
         setenv("OLDPWD", previous.c_str(), 1);
-    setenv("PWD", directory.c_str(), 1);
+    setenv("PWD", sameDirectory(logical.c_str(), directory) ? logical.c_str() : directory.c_str(),
+           1);
 }
 
 } // namespace

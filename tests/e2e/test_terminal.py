@@ -358,6 +358,27 @@ class ScriptedInput(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertIn("directory prompt", r.stdout.decode("utf-8"))
 
+    def test_closed_standard_streams_are_never_reused_for_its_own_files(self):
+        # The command looks at what vesk (its shell's parent) holds as 0 to 2
+        # while its temporary files are open.
+        d = tempfile.mkdtemp(prefix="vesk-pipe-")
+        self.addCleanup(shutil.rmtree, d, ignore_errors=True)
+        keys = "readlink /proc/$PPID/fd/[012] >fds\\r\\r"  # short: the line has a limit
+        env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": d, "COMSPEC": "/bin/sh"}
+        # Input stays the pipe; a closed output or error is /dev/null.
+        for closed in (">&-", "2>&-", ">&- 2>&-"):
+            with self.subTest(closed=closed):
+                r = subprocess.run("printf '%s' | %s %s" % (keys, shlex.quote(vesk_binary()), closed),
+                                   shell=True, cwd=d, env=env, capture_output=True, timeout=20)
+                self.assertEqual(r.returncode, 0)
+                with open(os.path.join(d, "fds")) as f:
+                    fds = f.read().split("\n")
+                self.assertTrue(fds[0].startswith("pipe:"), fds)
+                if closed.startswith(">&-"):
+                    self.assertEqual(fds[1], "/dev/null", fds)
+                if "2>&-" in closed:
+                    self.assertEqual(fds[2], "/dev/null", fds)
+
 
 if __name__ == "__main__":
     unittest.main()

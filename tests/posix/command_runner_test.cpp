@@ -41,6 +41,7 @@ class Commands : public ::testing::TestWithParam<const char*> {
     Commands() {
         tree.directory("sub");
         tree.directory("s'q \"x\"");
+        tree.directory("line\nend");
     }
     posix::InterpreterRun run(const std::string& line) {
         return posix::runInterpreter(GetParam(), line);
@@ -62,6 +63,7 @@ TEST_P(Commands, TheDirectoryFollowsTheCommand) {
         {"cd sub; kill -INT $$; cd ..", sub}, // as Ctrl-C would
         {"cd sub; kill -QUIT $$; cd ..", sub},
         {"cd 's'\\''q \"x\"'", tree.at("s'q \"x\"")},
+        {"cd 'line\nend'", tree.at("line\nend")},
         {"cd sub; cd ..", tree.root()},
         {"cd /nonexistent-dir 2>/dev/null", tree.root()},
         {"cd sub; echo \"unbalanced", tree.root()}, // nothing of it ran
@@ -153,6 +155,7 @@ class EveryShell : public ::testing::TestWithParam<const char*> {
   protected:
     EveryShell() {
         tree.directory("sub");
+        tree.directory("sub/deeper");
         tree.directory("bin");
         tree.link("bin/ash", "/bin/busybox");
     }
@@ -226,6 +229,11 @@ TEST_P(EveryShell, TheDirectoryFollowsAndPwdAndOldpwdWithIt) {
         EXPECT_EQ(workingDirectory(), tree.root());
         EXPECT_STREQ(std::getenv("OLDPWD"), tree.at("sub").c_str());
     }
+    // Through a link: vesk is in the directory itself, PWD names the way.
+    tree.link("link", tree.at("sub/deeper"));
+    run("cd " + tree.at("link"));
+    EXPECT_EQ(workingDirectory(), tree.at("sub/deeper"));
+    EXPECT_STREQ(std::getenv("PWD"), tree.at("link").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, EveryShell,
