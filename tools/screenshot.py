@@ -60,9 +60,10 @@ def capture(vesk):
         for name in SUBDIRECTORY_FILES:
             with open(os.path.join(work, "doc", name), "w") as f:
                 f.write("x")
-        command = with_prompt_row(PROMPT + "vesk *.* doc\\*.*", vesk, "*.*", "doc\\*.*")
-        with TmuxSession(command, 80, 25, cwd=work,
-                         env={"TERM": "xterm-256color", "LANG": "C.UTF-8"}) as t:
+        # tmux sets TERM itself; a terminal of 16 colours draws bright as bright.
+        command = with_prompt_row(PROMPT + "vesk *.* doc\\*.*", "env", "TERM=xterm-256color",
+                                  vesk, "*.*", "doc\\*.*")
+        with TmuxSession(command, 80, 25, cwd=work, env={"LANG": "C.UTF-8"}) as t:
             t.wait_until(lambda s: PROMPT in s.text_rows(), what="the prompt")
             t.send_text(TYPED)
             t.wait_for_text(PROMPT + " " + TYPED)

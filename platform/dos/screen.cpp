@@ -140,7 +140,7 @@ void clearScreen() {
 void writeAt(const Text& text, int16_t row, int16_t column, int16_t attribute) {
     if (video.segment == 0)
         decideVideo();
-    uint16_t offset = static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2);
+    uint16_t offset = static_cast<uint16_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
     for (int16_t i = 0; i < text.length(); ++i, offset += 2)
         storeCell(offset, static_cast<uint16_t>(attribute << 8 | text.bytes[i]));
 }

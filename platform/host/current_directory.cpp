@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t kLongest = 40;
 constexpr const char* kShortened = "C:\\...\\";
 
+} // namespace
+
 std::string readWorkingDirectory() {
     std::string buffer(256, '\0');
     for (;;) {
@@ -26,8 +28,6 @@ std::string readWorkingDirectory() {
         buffer.resize(buffer.size() * 2);
     }
 }
-
-} // namespace
 
 std::string workingDirectory() {
     static std::string lastKnown;

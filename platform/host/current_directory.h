@@ -7,6 +7,8 @@
 
 namespace host {
 
+// The working directory as getcwd gives it; "" when it cannot be read.
+std::string readWorkingDirectory();
 // The working directory. One that can no longer be read (removed while vesk
 // is in it) is still named: the last one read, else $PWD; "" when neither.
 std::string workingDirectory();

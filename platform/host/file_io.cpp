@@ -5,8 +5,10 @@
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
+#include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/host/test_settings.h"
+#include "platform/host/whole_io.h"
 
 #include <cerrno>
 #include <climits>
@@ -54,29 +56,12 @@ int descriptorOf(int16_t handle) {
     return f != nullptr ? f->fd : -1;
 }
 
+// The directory of a path without its last '/', but for the root.
 std::string directoryPart(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    std::string directory = directoryOf(path);
+    if (directory.empty())
         return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const uint8_t* bytes, std::size_t count, off_t at) {
-    while (count > 0) {
-        ssize_t n = pwrite(fd, bytes, count, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-        at += n;
-    }
-    return true;
+    return directory.size() == 1 ? directory : directory.substr(0, directory.size() - 1);
 }
 
 bool copyWhole(int from, int to) {
@@ -90,7 +75,7 @@ bool copyWhole(int from, int to) {
             return false;
         if (n == 0)
             return true;
-        if (!writeAll(to, buffer, static_cast<std::size_t>(n), at))
+        if (!writeFully(to, buffer, static_cast<std::size_t>(n), at))
             return false;
         at += n;
     }
@@ -204,16 +189,7 @@ uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
     int fd = descriptorOf(handle);
     if (fd < 0)
         return 0;
-    uint16_t done = 0;
-    while (done < count) {
-        ssize_t n = read(fd, buffer + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done = static_cast<uint16_t>(done + n);
-    }
-    return done;
+    return static_cast<uint16_t>(readFully(fd, buffer, count));
 }
 
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
@@ -231,7 +207,7 @@ bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_
     if (f->regular && f->original < 0 && !beginReplacement(*f))
         return false;
     const off_t at = static_cast<off_t>(position - 1);
-    if (!writeAll(f->fd, bytes, count, at)) {
+    if (!writeFully(f->fd, bytes, count, at)) {
         dropReplacement(*f); // nothing of this handle's writes is kept
         return false;
     }

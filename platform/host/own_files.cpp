@@ -1,5 +1,6 @@
 #include "platform/host/host.h"
 #include "platform/host/path_name.h"
+#include "platform/host/whole_io.h"
 
 #include <climits>
 #include <cstdlib>
@@ -52,16 +53,7 @@ bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size) {
         return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
-    uint16_t done = 0;
-    while (ok && done < size) {
-        ssize_t n = read(fd, buffer + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done = static_cast<uint16_t>(done + n);
-    }
+    ok = ok && readFully(fd, buffer, size) == size;
     close(fd);
     return ok;
 }

@@ -11,9 +11,9 @@ namespace host {
 
 struct TestSettings {
     bool active = false;
-    std::string tail;              // the raw text after the program's name
-    std::string directory;         // "" shows the real working directory
-    bool directoryFails = false;   // currentDirectory gives ""
+    std::string tail;            // the raw text after the program's name
+    std::string directory;       // "" shows the real working directory
+    bool directoryFails = false; // currentDirectory gives ""
     int16_t argumentsLeftOut = 0;
     std::vector<uint8_t> ownImage; // empty: there is none
     bool writesFail = false;

@@ -7,6 +7,7 @@
 #include "platform/host/current_directory.h"
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
+#include "platform/host/whole_io.h"
 #include "platform/posix/posix_internal.h"
 
 #include <cerrno>
@@ -84,16 +85,7 @@ class TempFile {
     const std::string& path() const { return path_; }
 
     bool write(const std::string& text) const {
-        std::size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
+        return host::writeFully(fd_, text.data(), text.size());
     }
 
     // Whatever the file holds now, from its start.
@@ -118,9 +110,14 @@ class TempFile {
     std::string path_;
 };
 
-// The physical directory, then the logical one the shell's PWD names.
+// The physical directory, then the logical one the shell's PWD names. A
+// shell that has lost track of its directory (bash after `cd ..` out of one
+// removed under it: PWD is then "..") asks the pwd program instead.
 std::string reportTrap(const TempFile& report) {
-    return "trap " + quoted("{ command pwd -P; command pwd -L; } >|" + quoted(report.path())) +
+    return "trap " +
+           quoted("{ case $PWD in /*) command pwd -P;; *) /bin/pwd -P 2>/dev/null;; esac; "
+                  "command pwd -L; } >|" +
+                  quoted(report.path())) +
            " EXIT";
 }
 
@@ -350,7 +347,11 @@ void readReport(std::string text, std::string& physical, std::string& logical) {
             return;
         }
     }
-    physical = logical = text;
+    // No logical directory to go with it: the first line, or all of it.
+    std::size_t end = text.find('\n');
+    physical =
+        end != std::string::npos && isDirectory(text.substr(0, end)) ? text.substr(0, end) : text;
+    logical = physical;
 }
 
 // PWD and OLDPWD change with the directory, as a shell's cd changes them:
@@ -362,9 +363,12 @@ void followDirectory(const TempFile& report) {
     readReport(report.contents(), directory, logical);
     if (directory.empty() || directory[0] != '/')
         return;
-    std::string before = host::workingDirectory();
-    if (directory == before || chdir(directory.c_str()) != 0)
+    if (directory == host::readWorkingDirectory())
         return;
+    std::string before = host::workingDirectory(); // the last one known, if gone
+    if (chdir(directory.c_str()) != 0)
+        return;
+    host::workingDirectory(); // now the one known
     std::string previous = sameDirectory(std::getenv("PWD"), before) ? std::getenv("PWD") : before;
     if (!previous.empty())
         setenv("OLDPWD", previous.c_str(), 1);

@@ -4,6 +4,7 @@
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
 #include "platform/host/path_name.h"
+#include "platform/host/whole_io.h"
 #include "platform/posix/about/about.h"
 #include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
@@ -28,14 +29,19 @@ bool localeIsUtf8() {
     return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
-// The name the program was started by, fit to be shown: a control byte in
-// it is a '?', never a command to the terminal.
-std::string programName(int argumentCount, char** arguments) {
-    std::string name = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
-    for (char& c : name)
+// A text fit to be shown: a control byte in it is a '?', never a command to
+// the terminal.
+std::string withoutControls(std::string text) {
+    for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';
-    return name;
+    return text;
+}
+
+// The name the program was started by, fit to be shown.
+std::string programName(int argumentCount, char** arguments) {
+    return withoutControls(
+        host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk"));
 }
 
 // A closed standard descriptor would be reused by the next file opened, and
@@ -126,25 +132,13 @@ std::string& errorLines() {
 } // namespace
 
 void printError(const Text& line) {
-    std::string text = host::LocaleText().fromPc(host::bytesOf(line));
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    errorLines() += text + "\n";
+    errorLines() += withoutControls(host::LocaleText().fromPc(host::bytesOf(line))) + "\n";
 }
 
 void endProgram(uint8_t exitCode) {
     posix::render();
     posix::restoreTerminal();
     const std::string& lines = errorLines();
-    std::size_t done = 0;
-    while (done < lines.size()) {
-        ssize_t n = write(STDERR_FILENO, lines.data() + done, lines.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    host::writeFully(STDERR_FILENO, lines.data(), lines.size());
     std::exit(exitCode);
 }

@@ -236,6 +236,20 @@ TEST_P(EveryShell, TheDirectoryFollowsAndPwdAndOldpwdWithIt) {
     EXPECT_STREQ(std::getenv("PWD"), tree.at("link").c_str());
 }
 
+TEST_P(EveryShell, CdDotDotLeavesADirectoryRemovedUnderVesk) {
+    if (isFish())
+        GTEST_SKIP() << "fish does not start in a directory that is gone";
+    tree.directory("gone");
+    ScopedEnv pwd("PWD", tree.root().c_str());
+    run("cd gone"); // as vesk got there: PWD follows
+    ASSERT_EQ(workingDirectory(), tree.at("gone"));
+    ASSERT_EQ(rmdir(tree.at("gone").c_str()), 0);
+    Redirected quiet(STDERR_FILENO, "/dev/null", O_WRONLY);
+    posix::InterpreterRun r = run("cd ..");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(workingDirectory(), tree.root());
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, EveryShell,
                          ::testing::Values("/bin/sh", "bash", "zsh", "ksh", "ash", "fish"));
 
@@ -255,17 +269,6 @@ TEST_P(InteractiveShell, Follows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, InteractiveShell, ::testing::Values("ash", "fish"));
-TEST(CommandsElsewhere, CdDotDotLeavesADirectoryRemovedUnderVesk) {
-    TempTree tree;
-    tree.directory("gone");
-    ASSERT_EQ(chdir(tree.at("gone").c_str()), 0);
-    posix::runInterpreter("/bin/sh", "true"); // vesk knows it
-    ASSERT_EQ(rmdir(tree.at("gone").c_str()), 0);
-    Redirected quiet(STDERR_FILENO, "/dev/null", O_WRONLY);
-    posix::InterpreterRun r = posix::runInterpreter("/bin/sh", "cd ..");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(workingDirectory(), tree.root());
-}
 
 TEST(CommandsElsewhere, AnUnknownInterpreterRunsButTheDirectoryStays) {
     TempTree tree;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/text.h"
+#include "platform/host/host_text.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +24,7 @@ template <int16_t N> std::string str(const FixedText<N>& t) {
 }
 
 inline Text text(const std::string& s) {
-    Text t;
-    for (char c : s)
-        t.append(static_cast<uint8_t>(c));
-    return t;
+    return host::textOfBytes(s);
 }
 
 // Made under /tmp, resolved, and the working directory while it lives.

@@ -1,0 +1,41 @@
+#include "platform/host/whole_io.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace host {
+
+std::size_t readFully(int fd, uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = read(fd, buffer + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool writeFully(int fd, const void* bytes, std::size_t count, off_t at) {
+    const char* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t n = at < 0 ? write(fd, next, count) : pwrite(fd, next, count, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        next += n;
+        count -= static_cast<std::size_t>(n);
+        if (at >= 0)
+            at += n;
+    }
+    return true;
+}
+
+} // namespace host
