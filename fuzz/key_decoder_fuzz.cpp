@@ -1,6 +1,7 @@
 // Any bytes into the key decoder, read the way the keyboard reads them: it
 // always makes progress, uses no byte it was not given, gives only keys a
-// program can receive, and takes out no cursor report that is not one.
+// program can receive (no control byte from a paste), and takes out no
+// cursor report that is not one.
 #include "platform/posix/key_decoder.h"
 
 #include <cstdint>
@@ -14,11 +15,13 @@ void require(bool condition) {
         std::abort();
 }
 
-// The first byte chooses the options; the rest is the input.
+// The first byte chooses the options; the rest is the input. A paste's
+// marks switch paste mode as the keyboard does.
 void decodeAll(const uint8_t* bytes, size_t count, uint8_t settings) {
     posix::DecodeOptions options;
     options.utf8 = (settings & 1) != 0;
     options.awaitingReport = (settings & 2) != 0;
+    options.inPaste = (settings & 4) != 0;
     size_t at = 0;
     while (at < count) {
         // An unfinished sequence waits; the reader then decodes it as final.
@@ -36,6 +39,11 @@ void decodeAll(const uint8_t* bytes, size_t count, uint8_t settings) {
         }
         if (d.status == posix::Decoded::cursorReport)
             require(options.awaitingReport && d.row >= 0 && d.column >= 0);
+        // Inside a paste a control byte is never a key.
+        if (d.status == posix::Decoded::keyDecoded && options.inPaste)
+            require(d.key.kind == keyCharacter && d.key.code >= 32);
+        if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
+            options.inPaste = d.status == posix::Decoded::pasteStart;
         at += d.length;
         if (d.status == posix::Decoded::overlong) {
             bool ended = false;

@@ -1,6 +1,7 @@
 #include "lister/scan.h"
 
 #include "lister/file_types.h"
+#include "lister/sort.h"
 #include "platform/dos.h"
 
 namespace {
@@ -44,15 +45,31 @@ void makeHeap(EntryTable& table) {
         siftDown(table, k);
 }
 
-// Appends while there is room; in a full table, which is the heap above, the
-// entry takes the place of the largest (the caller found it smaller).
-void keepInHeap(EntryTable& table, const ListingEntry& entry) {
+// Appends while there is room. A table that has just become full is put in
+// order: entries 1 to `sortedEnd` stay in order, and while every name kept
+// comes before all the others, it takes the place of the largest below the
+// names kept before it: a directory read in reverse name order costs one
+// step a name. The first name kept otherwise makes the table the heap above,
+// where it takes the place of the largest (`sortedEnd` 0).
+void keepEntry(EntryTable& table, const ListingEntry& entry, int16_t& sortedEnd) {
+    ListingEntry* e = table.entries;
     if (table.entryCount < kMaxEntries) {
-        table.entries[table.entryCount] = entry;
+        e[table.entryCount] = entry;
         ++table.entryCount;
         return;
     }
-    table.entries[0] = entry;
+    if (sortedEnd > 0) {
+        if (greaterEntry(e[sortedEnd < kMaxEntries ? sortedEnd : 0], entry)) {
+            --sortedEnd;
+            e[sortedEnd] = entry;
+            if (sortedEnd == 0)
+                sortedEnd = kMaxEntries; // all in order again
+            return;
+        }
+        makeHeap(table);
+        sortedEnd = 0;
+    }
+    e[0] = entry;
     siftDown(table, 1);
 }
 
@@ -64,7 +81,7 @@ uint8_t displayCharacter(const Text& name, int16_t d, int16_t i) {
         from = 0;
     else if (d > 1 && i > kNamePartLength)
         from = static_cast<int16_t>(d + i - kMarkPosition);
-    return from >= 1 && from <= name.length() ? name.at(from) : static_cast<uint8_t>(' ');
+    return from >= 1 && from <= name.length() ? name.bytes[from - 1] : static_cast<uint8_t>(' ');
 }
 
 // Whether the display text of a name, with its mark (0: none), comes before
@@ -74,8 +91,8 @@ bool comesBefore(const Text& name, uint8_t mark, const DisplayText& kept) {
     int16_t d = name.find(static_cast<uint8_t>('.'));
     for (int16_t i = 1; i <= kDisplayTextLength; ++i) {
         uint8_t c = i == kMarkPosition && mark != 0 ? mark : displayCharacter(name, d, i);
-        if (c != kept.at(i))
-            return c < kept.at(i);
+        if (c != kept.bytes[i - 1])
+            return c < kept.bytes[i - 1];
     }
     return false;
 }
@@ -114,43 +131,47 @@ DisplayText formatDisplayText(const Text& name) {
     DisplayText display;
     int16_t d = name.find(static_cast<uint8_t>('.'));
     for (int16_t i = 1; i <= kDisplayTextLength; ++i)
-        display.append(displayCharacter(name, d, i));
+        display.bytes[i - 1] = displayCharacter(name, d, i);
+    display.count = kDisplayTextLength;
     return display;
 }
 
 void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Text& marks,
                  const CapturedPrompt& prompt, EntryTable& table) {
     table.entryCount = 0;
-    bool heapMade = false;
+    int16_t sortedEnd = -1; // not full yet
     for (int16_t t = 1; t <= specs.count; ++t) {
         const Text& spec = specs.specs[t - 1];
         bool marked = t >= 2 && t <= kLastMarkedSpec && namesDriveOrDirectory(spec);
         uint8_t mark = marked ? marks.at(t) : 0;
         for (Text name = findFirst(spec); !name.empty(); name = findNext()) {
             if (table.entryCount == kMaxEntries) {
-                if (!heapMade) {
-                    makeHeap(table);
-                    heapMade = true;
+                if (sortedEnd < 0) {
+                    sortEntries(table);
+                    sortedEnd = kMaxEntries;
                 }
-                if (!comesBefore(name, mark, table.entries[0].displayText))
+                int16_t largest = static_cast<int16_t>(sortedEnd > 0 ? sortedEnd - 1 : 0);
+                if (!comesBefore(name, mark, table.entries[largest].displayText))
                     continue;
             }
             ListingEntry entry;
             entry.displayText = formatDisplayText(name);
             // The colour is chosen once the names to keep are known; until
             // then the field holds the character a mark replaces.
-            entry.colour = entry.displayText.at(kMarkPosition);
+            uint8_t& ninth = entry.displayText.bytes[kMarkPosition - 1];
+            entry.colour = ninth;
             if (marked)
-                entry.displayText.set(kMarkPosition, mark);
-            keepInHeap(table, entry);
+                ninth = mark;
+            keepEntry(table, entry, sortedEnd);
         }
     }
     for (int16_t k = 0; k < table.entryCount; ++k) {
         ListingEntry& entry = table.entries[k];
-        uint8_t shown = entry.displayText.at(kMarkPosition);
-        entry.displayText.set(kMarkPosition, static_cast<uint8_t>(entry.colour));
+        uint8_t& ninth = entry.displayText.bytes[kMarkPosition - 1];
+        uint8_t shown = ninth;
+        ninth = static_cast<uint8_t>(entry.colour);
         entry.colour = colourFor(fileTypes, entry.displayText);
-        entry.displayText.set(kMarkPosition, shown);
+        ninth = shown;
     }
     if (table.entryCount == 0) {
         table.entryCount = 1;

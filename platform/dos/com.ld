@@ -17,5 +17,11 @@ SECTIONS {
     *(COMMON)
     __bss_end = .;
   }
+  /* The stack grows down from the top of the segment; vesk keeps its
+     records there (about 31 KB) and, while it reads its rules, a copy of
+     the image (9 KB). */
+  __stack_reserve = 0xA800;
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }
+
+ASSERT(__bss_end <= 0x10000 - __stack_reserve, "the program leaves no room for its stack")

@@ -17,6 +17,25 @@
         .section .start, "ax"
         .globl _start
 _start:
+        // The program is 386 code. An 8086 keeps flag bits 12-15 set, a 286
+        // (in real mode) keeps them clear; only a 386 takes both.
+        pushf
+        popw    %ax
+        andb    $0x0f, %ah
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        andb    $0xf0, %ah
+        cmpb    $0xf0, %ah
+        je      no386
+        orb     $0xf0, %ah
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        testb   $0xf0, %ah
+        jz      no386
         movw    %cs, %ax
         addw    $NEEDED, %ax
         // Offset 2 of the program segment prefix: the end of our memory.
@@ -33,13 +52,6 @@ _start:
         pushw   $unpack
         lret
 
-noMemory:
-        movb    $0x09, %ah
-        movw    $message, %dx
-        int     $0x21
-        ret
-message:
-        .ascii  "Not enough memory\r\n$"
 
 unpack:
         pushw   %cs
@@ -58,6 +70,8 @@ next:
         call    getByte
         stosb
         jmp     next
+        // The first window: the stub goes on after it.
+        .org    WINDOW1_END - 0x100
 copy:
         call    getNumber
         pushw   %cx
@@ -74,8 +88,6 @@ copy:
         popw    %si
         jmp     next
 
-        // The first window: the stub goes on after it.
-        .org    WINDOW1_END - 0x100
 done:
         movw    $WINDOW1, %si
         movw    %si, %di
@@ -90,6 +102,20 @@ done:
         pushw   %es
         pushw   $0x100
         lret
+
+no386:
+        movw    $needs386, %dx
+        jmp     refuse
+noMemory:
+        movw    $needsMemory, %dx
+refuse:
+        movb    $0x09, %ah
+        int     $0x21
+        ret
+needs386:
+        .ascii  "vesk needs a 386 or later\r\n$"
+needsMemory:
+        .ascii  "Not enough memory\r\n$"
 
 // CX: 1, then a bit shifted in for every pair until a pair ends in 0.
 getNumber:

@@ -4,7 +4,9 @@
 
 #include "common/text.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace host {
@@ -12,8 +14,8 @@ namespace host {
 // Bytes beyond the text's capacity are dropped.
 inline Text textOfBytes(std::string_view bytes) {
     Text t;
-    for (char c : bytes)
-        t.append(static_cast<uint8_t>(c));
+    t.count = static_cast<int16_t>(std::min<std::size_t>(bytes.size(), Text::capacity()));
+    std::memcpy(t.bytes, bytes.data(), static_cast<std::size_t>(t.count));
     return t;
 }
 

@@ -93,30 +93,63 @@ std::string terminalName() {
     return name ? name : "";
 }
 
-// Inside tmux, the pane this program's terminal is.
+// The server's own program, from the pid in TMUX ("socket,pid,session"):
+// no search of PATH, and a client of the server's version. "tmux" when the
+// system does not say.
+std::string tmuxProgram(const char* server) {
+    const char* comma = std::strchr(server, ',');
+    if (comma != nullptr) {
+        std::string pid(comma + 1, std::strcspn(comma + 1, ","));
+        char path[4096];
+        ssize_t n = readlink(("/proc/" + pid + "/exe").c_str(), path, sizeof path - 1);
+        if (n > 0 && path[0] == '/') {
+            path[n] = '\0';
+            if (access(path, X_OK) == 0)
+                return path;
+        }
+    }
+    return "tmux";
+}
+
+// Inside tmux, the pane this program's terminal is. The pane answers a
+// cursor report itself, without a process; then one tmux command gives the
+// pane's terminal and the row above the cursor together. Each tmux command
+// costs about as much as the whole listing.
 bool readFromTmux(StartScreen& start) {
     const char* server = std::getenv("TMUX");
     const char* pane = std::getenv("TMUX_PANE");
     if (!server || !*server || !pane || !*pane)
         return false;
+    const std::string tmux = tmuxProgram(server);
+    int row = 0, column = 0;
+    if (askCursorPosition(row, column)) {
+        start.cursorRow = row; // the terminal's answer, whichever it is
+        start.cursorColumn = column;
+    } else {
+        std::string out;
+        int x = 0, y = 0;
+        if (!runForOutput({tmux, "display-message", "-p", "-t", pane, "#{cursor_x} #{cursor_y}"},
+                          out) ||
+            std::sscanf(out.c_str(), "%d %d", &x, &y) != 2)
+            return false;
+        row = y + 1;
+        column = x + 1;
+    }
+    std::vector<std::string> command = {tmux, "display-message", "-p", "-t", pane, "#{pane_tty}"};
+    const std::string above = std::to_string(row - 2); // counted from 0
+    if (row > 1)
+        command.insert(command.end(), {";", "capture-pane", "-p", "-e", "-N", "-t", pane, "-S",
+                                       above, "-E", above});
     std::string out;
-    if (!runForOutput(
-            {"tmux", "display-message", "-p", "-t", pane, "#{pane_tty} #{cursor_x} #{cursor_y}"},
-            out))
+    if (!runForOutput(command, out))
         return false;
-    char tty[256] = {};
-    int x = 0, y = 0;
-    if (std::sscanf(out.c_str(), "%255s %d %d", tty, &x, &y) != 3 || terminalName() != tty)
+    const size_t lineEnd = out.find('\n');
+    if (out.substr(0, lineEnd) != terminalName())
         return false; // TMUX came from elsewhere: this is not its pane
-    start.cursorRow = y + 1;
-    start.cursorColumn = x + 1;
-    if (y == 0)
-        return true;
-    std::string line;
-    std::string above = std::to_string(y - 1);
-    if (runForOutput(
-            {"tmux", "capture-pane", "-p", "-e", "-N", "-t", pane, "-S", above, "-E", above},
-            line)) {
+    start.cursorRow = row;
+    start.cursorColumn = column;
+    if (row > 1 && lineEnd != std::string::npos) {
+        std::string line = out.substr(lineEnd + 1);
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
         start.rowAbove = cellsFromCapture(line);
@@ -191,7 +224,7 @@ void captureStartScreen(int argumentCount, char** arguments) {
         s.answersReports = true; // both answer where the cursor is, later on
     } else if (s.outputIsTerminal) {
         int row = 0, column = 0;
-        if (askCursorPosition(row, column)) {
+        if (start.cursorRow == 0 && askCursorPosition(row, column)) {
             start.cursorRow = row;
             start.cursorColumn = column;
         }

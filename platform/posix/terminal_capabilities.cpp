@@ -37,14 +37,22 @@ std::string instantiated(const std::string& format, int a, int b = 0) {
     return result ? withoutPadding(result) : "";
 }
 
-// The parameters of a lone SGR sequence, ESC [ params m; "" for anything else.
-std::string sgrParametersOf(const std::string& sequence) {
+// The parameters of a colour alone, ESC [ params m, where params is one
+// colour code (31, 91, 44) or a palette index (38;5;1, 48:5:4); "" for
+// anything else, which would change more than the colour.
+std::string colourParametersOf(const std::string& sequence) {
     if (sequence.size() < 4 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm')
         return "";
     std::string params = sequence.substr(2, sequence.size() - 3);
-    if (params.find_first_not_of("0123456789;:") != std::string::npos)
+    if (params.empty() || params.find_first_not_of("0123456789;:") != std::string::npos)
         return "";
-    return params;
+    bool single = params.find_first_of(";:") == std::string::npos;
+    bool indexed = params.size() > 5 &&
+                   (params.compare(0, 5, "38;5;") == 0 || params.compare(0, 5, "48;5;") == 0 ||
+                    params.compare(0, 5, "38:5:") == 0 || params.compare(0, 5, "48:5:") == 0);
+    if (indexed)
+        single = params.find_first_of(";:", 5) == std::string::npos;
+    return single ? params : "";
 }
 
 bool has(const char* name, const char* sequence) {
@@ -58,8 +66,8 @@ int readColours(RenderOptions& o) {
     std::string setaf = capability("setaf"), setab = capability("setab");
     int wanted = count >= 16 ? 16 : count >= 8 ? 8 : 0;
     for (int n = 0; n < wanted; ++n) {
-        std::string fg = sgrParametersOf(instantiated(setaf, n));
-        std::string bg = n < 8 ? sgrParametersOf(instantiated(setab, n)) : "x";
+        std::string fg = colourParametersOf(instantiated(setaf, n));
+        std::string bg = n < 8 ? colourParametersOf(instantiated(setab, n)) : "x";
         if (fg.empty() || bg.empty()) {
             wanted = n >= 8 ? 8 : 0;
             break;

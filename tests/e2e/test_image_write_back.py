@@ -145,6 +145,29 @@ class WriteBack(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(real)), ["image.bin"])
         self.assertEqual(sorted(os.listdir(work)), ["vesk.com"])
 
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
+                         "needs root to run vesk-mod as another user")
+    def test_an_owner_that_cannot_be_kept_leaves_the_old_image(self):
+        # Another user's image, writable through its group: a copy would
+        # change hands, so nothing is written.
+        work = os.path.join(self.dir, "shared")
+        os.mkdir(work)
+        os.chmod(self.dir, 0o755)
+        os.chmod(work, 0o777)
+        path = os.path.join(work, "vesk.com")
+        with open(path, "wb") as f:
+            f.write(self.original)
+        os.chown(path, 0, 65534)
+        os.chmod(path, 0o664)
+        r = subprocess.run("printf %s | setpriv --reuid=65534 --regid=65534 --clear-groups %s"
+                           % (shlex.quote(CHANGE.decode()), shlex.quote(vesk_binary("vesk-mod"))),
+                           shell=True, cwd=work, env=plain_env(), capture_output=True, timeout=10)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn(b"Cannot write vesk.com: Operation not permitted", r.stdout)
+        self.assertEqual(self.read(path), self.original)
+        self.assertEqual((os.stat(path).st_uid, os.stat(path).st_gid), (0, 65534))
+        self.assertEqual(os.listdir(work), ["vesk.com"])
+
     def test_closed_standard_streams_never_become_the_image(self):
         # (keys, streams closed, image afterwards)
         cases = ((b"999\r", ">&-", self.original),

@@ -1,7 +1,9 @@
 #include "platform/posix/terminal_capabilities.h"
+#include "tests/host/files_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using posix::RenderOptions;
@@ -72,6 +74,38 @@ TEST(TerminalCapabilities, AnUnknownTypeKeepsTheAnsiDefaults) {
     EXPECT_EQ(o.foreground, defaults.foreground);
     EXPECT_EQ(o.background, defaults.background);
     EXPECT_TRUE(o.cursorVisibility && o.cursorForward && o.bold && o.blink);
+}
+
+// Entries written for the test with tic: what terminfo gives that the
+// renderer cannot use is left out, never sent half-right.
+TEST(TerminalCapabilities, SequencesThatDoMoreThanAskedAreNotUsed) {
+    files_test::TempTree tree;
+    tree.file("odd.src",
+              "vesk-bold-colours|colours that set bold too,\n"
+              "\tcup=\\E[%i%p1%d;%p2%dH, colors#8, setaf=\\E[1;3%p1%dm, setab=\\E[4%p1%dm,\n"
+              "\tbold=\\E[1m, cuf=\\E[%p1%dC,\n"
+              "vesk-16-direct|16 colours, the bright ones only as direct colour,\n"
+              "\tcup=\\E[%i%p1%d;%p2%dH, colors#16, setab=\\E[4%p1%dm,\n"
+              "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;255;%p1%d;0%;m,\n"
+              "\tbold=\\E[1m$<2>, civis=\\E[?25l, cnorm=\\E[?12l\\E[?25h,\n");
+    ASSERT_EQ(std::system(("tic -o " + tree.at("db") + " " + tree.at("odd.src")).c_str()), 0);
+    files_test::ScopedEnv database("TERMINFO", tree.at("db").c_str());
+
+    RenderOptions o;
+    std::string refusal;
+    ASSERT_TRUE(posix::readTerminalCapabilities("vesk-bold-colours", o, refusal));
+    EXPECT_EQ(o.colours, 0);
+    EXPECT_TRUE(o.monochrome);
+    EXPECT_FALSE(o.cursorVisibility);
+    EXPECT_FALSE(o.underline);
+
+    RenderOptions d;
+    ASSERT_TRUE(posix::readTerminalCapabilities("vesk-16-direct", d, refusal));
+    EXPECT_EQ(d.colours, 8);
+    EXPECT_EQ(d.foreground[1], "31");
+    EXPECT_TRUE(d.bold) << "padding is no difference";
+    EXPECT_TRUE(d.cursorVisibility);
+    EXPECT_FALSE(d.cursorForward);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -234,6 +235,48 @@ TEST_F(ScanEntries, KeepsTheFirstTwelveHundredInNameOrder) {
         listed.push_back(str(table_.entries[k].displayText) + "/" +
                          std::to_string(table_.entries[k].colour));
     EXPECT_EQ(listed, expected);
+}
+
+// Which names are kept does not depend on the order the directory gives
+// them in. Each order below is made in reverse, the order tmpfs (where there
+// is one) gives names back in; on disk the order is a hash's. In reverse name
+// order the full table stays in order twice over; then one name comes
+// between those kept so far; then the order breaks every 40 names; then name
+// order itself.
+TEST_F(ScanEntries, TheSameTwelveHundredInAnyOrderOfTheDirectory) {
+    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : root().string();
+    const char* extensions[] = {"TXT", "COM", "ZIP", ""};
+    std::vector<std::string> names, expected;
+    for (int i = 0; i < 2700; ++i) {
+        const char* extension = extensions[i % 4];
+        names.push_back("N" + std::to_string(10000 + i) + (*extension ? "." : "") + extension);
+        DisplayText d = formatDisplayText(text(names.back()));
+        expected.push_back(str(d) + "/" + std::to_string(colourFor(fileTypes_, d)));
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.resize(1200);
+    std::vector<std::string> reversed(names.rbegin(), names.rend());
+    std::vector<std::string> between = reversed;
+    std::rotate(between.begin() + 1300, between.begin() + 1301, between.begin() + 1800);
+    std::vector<std::string> broken = reversed;
+    for (size_t i = 39; i < broken.size() / 2; i += 40)
+        std::swap(broken[i], broken[broken.size() - 1 - i]);
+    const std::pair<const char*, const std::vector<std::string>*> orders[] = {
+        {"reverse name order", &reversed},
+        {"one name between", &between},
+        {"broken", &broken},
+        {"name order", &names}};
+    for (const auto& [what, order] : orders) {
+        SCOPED_TRACE(what);
+        std::string directory = base + "/vesk-scan-XXXXXX";
+        ASSERT_NE(mkdtemp(directory.data()), nullptr);
+        for (auto name = order->rbegin(); name != order->rend(); ++name)
+            std::ofstream(directory + "/" + *name) << "x";
+        std::string spec = "C:" + directory + "/*.*";
+        std::replace(spec.begin(), spec.end(), '/', '\\');
+        EXPECT_EQ(scanSorted({spec}), expected);
+        std::filesystem::remove_all(directory);
+    }
 }
 
 TEST_F(ScanEntries, OneFileTooManyDropsTheLastInNameOrder) {
