@@ -1,26 +1,24 @@
 #include "platform/dos/dos_errors.h"
 
+namespace {
+
+struct ErrorWords {
+    uint8_t code;
+    const char* words;
+};
+
+constexpr ErrorWords kErrors[] = {
+    {2, "File not found"},        {3, "Path not found"},    {4, "Too many open files"},
+    {5, "Access denied"},         {6, "Invalid handle"},    {8, "Not enough memory"},
+    {11, "Invalid program file"}, {kDiskFull, "Disk full"},
+};
+
+} // namespace
+
 Text dosErrorText(uint16_t code) {
-    switch (code) {
-    case 2:
-        return textOf("File not found");
-    case 3:
-        return textOf("Path not found");
-    case 4:
-        return textOf("Too many open files");
-    case 5:
-        return textOf("Access denied");
-    case 6:
-        return textOf("Invalid handle");
-    case 8:
-        return textOf("Not enough memory");
-    case 11:
-        return textOf("Invalid program file");
-    case kDiskFull:
-        return textOf("Disk full");
-    default:
-        break;
-    }
+    for (const ErrorWords& e : kErrors)
+        if (e.code == code)
+            return textOf(e.words);
     Text text = textOf("DOS error ");
     // Codes are below 100h.
     if (code >= 100)

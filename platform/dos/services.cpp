@@ -80,16 +80,18 @@ Text currentDirectory() {
     DosRegisters r{};
     r.ax = 0x1900;
     dosInterrupt(r);
-    Text directory;
-    directory.append(static_cast<uint8_t>('A' + (r.ax & 0xFF)));
-    directory.append(":\\");
+    uint8_t drive = static_cast<uint8_t>('A' + (r.ax & 0xFF));
     char path[64];
     r.ax = 0x4700;
     r.dx = 0;
     r.si = nearAddress(path);
+    Text directory;
     if (!callDos(r))
-        return Text{};
-    directory.append(textOfAsciiz(path, 64));
+        return directory;
+    directory.append(drive);
+    directory.append(":\\");
+    for (int16_t i = 0; i < 64 && path[i] != '\0'; ++i)
+        directory.append(static_cast<uint8_t>(path[i]));
     return directory;
 }
 

@@ -97,10 +97,11 @@ class DosDrive:
                 f.write("x")
 
     def run(self, keys, program="VESK.COM", tail="", directory="\\WORK", before=(),
-            prompt_row=None, timeout=30):
+            prompt_row=None, machine="vgaonly", timeout=30):
         """Runs C:\\program with `tail` in `directory` on a cleared screen,
         just below the shell's prompt, or with `prompt_row` standing alone
-        above it. `before` are DOS commands to run first."""
+        above it. `before` are DOS commands to run first; `machine` is
+        DOSBox's adapter (vgaonly, cga, hercules)."""
         for name in os.listdir(self.root):
             if name.startswith("SCREEN.") or name == "FINAL.BIN":
                 os.remove(os.path.join(self.root, name))
@@ -116,7 +117,7 @@ class DosDrive:
             lines += ["@echo off", "cls", "type \\PROMPT.TXT", command]
         conf = os.path.join(self.root, "DOSBOX.CNF")
         with open(conf, "w") as f:
-            f.write("[sdl]\noutput=surface\n[dosbox]\nmachine=vgaonly\nmemsize=16\n"
+            f.write("[sdl]\noutput=surface\n[dosbox]\nmachine=%s\nmemsize=16\n" % machine +
                     "[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
                     "pcspeaker=false\n[autoexec]\n" + "\n".join(lines + ["exit"]) + "\n")
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")

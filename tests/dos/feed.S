@@ -3,7 +3,7 @@
 // and types the keys into the BIOS keyboard buffer as room appears. A pair
 // (FFh, 00h) waits until the program reads or polls an empty keyboard
 // (INT 16h 00h, 01h, 10h or 11h) and then writes the screen to C:\SCREEN.n (n = 1, 2, ...): the 4000 bytes at
-// B800:0000, the cursor row and column (from 0). A pair (FEh, 01h) makes
+// B800:0000 (B000:0000 on a monochrome adapter), the cursor row and column (from 0). A pair (FEh, 01h) makes
 // every later write to a file handle above 4 fail with "access denied".
 // When the program has ended the screen goes to C:\FINAL.BIN, followed by the
 // program's exit code.
@@ -254,9 +254,15 @@ dos:
 dumpScreen:
         pushw   %cx
         pushw   %dx
-        pushw   %ds
-        popw    %es
+        // Monochrome adapters keep their cells at B000h.
+        movw    $0x40, %ax
+        movw    %ax, %es
         movw    $0xb800, %ax
+        cmpb    $0xb4, %es:0x63
+        jne     1f
+        movb    $0xb0, %ah
+1:      pushw   %ds
+        popw    %es
         pushw   %ds
         movw    %ax, %ds
         xorw    %si, %si
@@ -277,7 +283,7 @@ dumpScreen:
         pushf
         lcall   *old21
         popw    %cx
-        jc      1f
+        jc      2f
         movw    %ax, %bx
         movb    $0x40, %ah
         movw    $screenCopy, %dx
@@ -286,7 +292,7 @@ dumpScreen:
         movb    $0x3e, %ah
         pushf
         lcall   *old21
-1:      ret
+2:      ret
 
 keysName:   .asciz "C:\\KEYS.BIN"
 screenName: .asciz "C:\\SCREEN.0"

@@ -36,6 +36,16 @@ class Lister(unittest.TestCase):
         self.assertEqual(s.row(4), "C:\\WORK>")
         self.assertEqual(s.cursor, (4, 10))
 
+    def test_colour_monochrome_and_cga_screens(self):
+        # CGA: the cells are stored in the retrace; Hercules: at B000h.
+        self.drive.make_files("ALPHA.TXT", "RUN.COM")
+        for machine in ("cga", "hercules"):
+            s = self.drive.run([DUMP, ENTER], machine=machine).screens[0]
+            self.assertEqual(s.row(1), entry("ALPHA.TXT") + " " + entry("RUN.COM").rstrip(),
+                             machine)
+            self.assertEqual([s.attr(1, 1), s.attr(1, 14)], [10, 13], machine)
+            self.assertEqual((s.row(3), s.cursor), ("C:\\WORK>", (3, 10)), machine)
+
     def test_the_prompt_is_copied_from_the_row_above_the_cursor(self):
         self.drive.make_files("ONE.TXT", "SUB\\TWO.TXT")
         run = self.drive.run([DUMP] + line("cd SUB") + [DUMP, ESC, ENTER],

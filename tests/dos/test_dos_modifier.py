@@ -3,11 +3,13 @@ vesk's next start; a file of another size is refused; a failed write-back
 says so and ends with exit code 1."""
 
 import os
+import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import DUMP, ENTER, FAIL_WRITES, DosDrive, line, text  # noqa: E402
+from dosbox_harness import (DUMP, ENTER, FAIL_WRITES, DosDrive, build_dir, line,  # noqa: E402
+                            text)
 
 RULE_7_COLOUR = 135 + 6 * 7 - 1  # offsets in the file, from 0
 RULE_7_TEXT = 7777 + 8 * 7 - 1
@@ -45,6 +47,16 @@ class Modifier(unittest.TestCase):
         # ".TXT" became ".LOG": the point stays.
         self.assertEqual(differing, [RULE_7_COLOUR] + list(range(RULE_7_TEXT + 1, RULE_7_TEXT + 4)))
 
+        self.drive.make_files("NOTES.LOG", "NOTES.TXT")
+        listed = self.drive.run([DUMP, ENTER]).screens[0]
+        self.assertEqual([listed.attr(1, 1), listed.attr(1, 14)], [12, 7])
+
+    def test_a_rule_changed_by_the_posix_vesk_mod_shows_in_the_dos_vesk(self):
+        # One file for both systems: the POSIX vesk-mod, fed through a pipe,
+        # patches the DOS program (VESK.COM: its letter case does not matter).
+        subprocess.run([os.path.join(build_dir(), "vesk-mod")], input=b"7\r.LOG\r12\r999\r",
+                       cwd=self.drive.root, stdout=subprocess.DEVNULL, check=True, timeout=30)
+        self.assertEqual(self.image()[RULE_7_TEXT:RULE_7_TEXT + 4], b".LOG")
         self.drive.make_files("NOTES.LOG", "NOTES.TXT")
         listed = self.drive.run([DUMP, ENTER]).screens[0]
         self.assertEqual([listed.attr(1, 1), listed.attr(1, 14)], [12, 7])
