@@ -47,6 +47,18 @@ class Commands(unittest.TestCase):
         self.assertIn(PAUSE, paused.rows())
         self.assertEqual(listing(after, 1), [entry("ONE.TXT").rstrip(), entry("TWO.TXT").rstrip()])
 
+    def test_vesk_mod_runs_as_a_command_from_vesk(self):
+        # vesk gave back the memory it does not use: the interpreter and
+        # vesk-mod load beside it. (A line that begins with "VESK" re-lists.)
+        run = self.drive.run(line("\\VESK-MOD") + [DUMP] + line("999") + [DUMP, ENTER, DUMP, ENTER],
+                             directory="\\")
+        asking, paused, back = run.screens
+        self.assertEqual(asking.row(1), "Current file types and colors are shown below.")
+        self.assertEqual(asking.row(18), "Number to change (999 to quit)?")
+        self.assertIn(PAUSE, paused.rows())
+        self.assertIn(entry("VESK-MOD.COM"), back.row(1) + back.row(2) + back.row(3))
+        self.assertEqual(run.final.exit_code, 0)
+
     def test_without_an_interpreter_one_line_says_so(self):
         self.drive.make_files("ONE.TXT")
         run = self.drive.run(line("copy ONE.TXT TWO.TXT") + [DUMP, ENTER, ESC, ENTER],
