@@ -26,7 +26,7 @@ Text foundName(bool found) {
     return textOfAsciiz(reinterpret_cast<const char*>(searchArea.bytes + 0x1E), 13);
 }
 
-// A .COM's data segment is its program segment prefix.
+// A .COM's one segment begins with its program segment prefix.
 const uint8_t* prefixByte(uint16_t offset) {
     return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(offset));
 }
