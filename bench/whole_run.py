@@ -119,9 +119,9 @@ def measure(args, programs, directory, runs, env):
     return results
 
 
-def ratio(results, a, b):
-    pairs = [x[0] / y[0] for x, y in zip(results[a], results[b])]
-    return statistics.median(pairs)
+def ratio(results, a, b, figure=0):
+    """The median of the ratios run by run (figure 0: wall time, 1: CPU time)."""
+    return statistics.median(x[figure] / y[figure] for x, y in zip(results[a], results[b]))
 
 
 def whole_runs(args, env):
@@ -131,10 +131,12 @@ def whole_runs(args, env):
         ("floor", [args.floor], b""),
     ]
     peaks = {}
-    print("whole run, median of %d interleaved runs; ratios pair by pair" % args.runs)
-    print("%-6s %-7s %8s | %8s %8s %8s | %8s %8s | %8s %8s %8s" %
+    print("whole run (list, then leave), %d interleaved runs of each: median wall times, the"
+          " median of the\nratios run by run (wall time; CPU time after the bar), the largest"
+          " peak resident memory" % args.runs)
+    print("%-6s %-7s %8s | %8s %8s %8s | %7s %8s | %7s %8s | %7s %7s %8s" %
           ("fs", "order", "files", "vesk ms", "ls ms", "floor ms", "v/ls", "v/floor",
-           "vesk KB", "ls KB", "floor KB"))
+           "cpu v/ls", "v/floor", "vesk KB", "ls KB", "floor KB"))
     for label, root in (("ext4", args.ext4), ("tmpfs", args.tmpfs)):
         if not root:
             continue
@@ -145,16 +147,21 @@ def whole_runs(args, env):
                 wall = {n: statistics.median(r[0] for r in results[n]) * 1000 for n in results}
                 peak = {n: max(r[2] for r in results[n]) for n in results}
                 peaks[(label, size, order)] = peak["vesk"]
-                print("%-6s %-7s %8d | %8.2f %8.2f %8.2f | %7.2fx %7.2fx | %8d %8d %8d" %
+                print("%-6s %-7s %8d | %8.2f %8.2f %8.2f | %6.2fx %7.2fx | %7.2fx %7.2fx |"
+                      " %7d %7d %8d" %
                       (label, order, size, wall["vesk"], wall["ls"], wall["floor"],
                        ratio(results, "vesk", "ls"), ratio(results, "vesk", "floor"),
+                       ratio(results, "vesk", "ls", 1), ratio(results, "vesk", "floor", 1),
                        peak["vesk"], peak["ls"], peak["floor"]), flush=True)
     small = [v for (_, s, _), v in peaks.items() if s == 1200]
-    if small:
-        base = max(small)
-        largest = max(args.sizes)
-        big = max(v for (_, s, _), v in peaks.items() if s == largest)
-        print("vesk peak memory at %d files: %.2fx the figure at 1200" % (largest, big / base))
+    if small and args.memory_files:
+        # vesk alone: ls at a million names takes seconds a run.
+        root = args.ext4 or args.tmpfs
+        directory = make_directory(root, args.memory_files, "random")
+        results = measure(args, programs[:1], directory, 3, env)
+        big = max(r[2] for r in results["vesk"])
+        print("vesk peak memory at %d files: %d KB, %.2fx the figure at 1200 (%d KB)" %
+              (args.memory_files, big, big / max(small), max(small)))
 
 
 def idle_wakeups(args, env, seconds=3.0):
@@ -273,6 +280,8 @@ def main():
     parser.add_argument("--launcher", default=os.path.join(build, "bench", "measure_run"))
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--sizes", type=int, nargs="+", default=[10, 1200, 20000, 200000])
+    parser.add_argument("--memory-files", type=int, default=1000000,
+                        help="files of the directory vesk's peak memory is measured on (0: none)")
     parser.add_argument("--ext4", default="/var/tmp", help="where ext4 directories are made")
     parser.add_argument("--tmpfs", default="/dev/shm", help="where tmpfs directories are made")
     parser.add_argument("--only", choices=["whole", "idle", "tmux"])

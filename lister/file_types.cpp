@@ -11,10 +11,35 @@ void loadFileTypes(FileTypeTable& table) {
         setDefaultRules(table);
 }
 
+namespace {
+
+// Whether `type`, in upper case, stands anywhere in `upper`: each start is
+// looked at by its first character alone, since most do not begin it.
+bool holds(const DisplayText& upper, const TypeText& type) {
+    if (type.count == 0)
+        return true;
+    const uint8_t first = TypeText::folded(type.bytes[0], true);
+    for (int16_t i = 0; i + type.count <= upper.count; ++i) {
+        if (upper.bytes[i] != first)
+            continue;
+        int16_t j = 1;
+        while (j < type.count && upper.bytes[i + j] == TypeText::folded(type.bytes[j], true))
+            ++j;
+        if (j == type.count)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
-    // Letters in either case: POSIX names keep theirs.
+    // Letters in either case: POSIX names keep theirs. The text is put in
+    // upper case once for all ten rules.
+    DisplayText upper = text;
+    upper.upperCase();
     for (int16_t k = 0; k < kRuleCount; ++k)
-        if (text.findIgnoringCase(table.rules[k].typeText) > 0)
+        if (holds(upper, table.rules[k].typeText))
             return table.rules[k].colour;
     return 7;
 }

@@ -388,14 +388,20 @@ void endRunningCommand() {
     if (target < 0)
         tcsetpgrp(STDIN_FILENO, getpgrp());
     // The shell's EXIT trap writes the report file as it ends: wait for
-    // that, briefly, so that the file is removed after it and stays gone.
+    // that, so that the file is removed after it and stays gone. An
+    // interactive bash busy elsewhere can miss a hang-up, so it is sent
+    // again; a shell that outlasts the wait is killed, and so writes nothing.
     const pid_t shell = target < 0 ? -target : target;
     const struct timespec tick = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         int status;
         pid_t r = waitpid(shell, &status, WNOHANG);
         if (r == shell || (r < 0 && errno != EINTR))
             return;
+        if (i % 20 == 19)
+            kill(target, SIGHUP);
+        if (i == 199)
+            kill(target, SIGKILL);
         nanosleep(&tick, nullptr);
     }
 }

@@ -201,6 +201,11 @@ Decoded decodeCsi(const uint8_t* b, size_t n, const DecodeOptions& options) {
             return d;
         }
     }
+    // A modified F3 is `CSI 1 ; modifiers R`; with any other first number
+    // it is a cursor report that came too late, never a key.
+    if (final == 'R' && params.find(';') != std::string::npos &&
+        params.compare(0, params.find(';'), "1") != 0)
+        return result(Decoded::dropped, length);
     if (final == '~' && (params == "200" || params == "201"))
         return result(params == "200" ? Decoded::pasteStart : Decoded::pasteEnd, length);
     std::string normalised = "\x1b[";

@@ -16,7 +16,11 @@ namespace {
 constexpr int kIdleWaitMs = -1;
 // A lone ESC is the Esc key once this long has passed without more bytes.
 constexpr int kEscapeWaitMs = 50;
-constexpr int kReportWaitMs = 300;
+// How long the terminal's answer to "where is the cursor" is awaited: short
+// until the terminal has shown it answers at all, then long enough for a
+// slow link or a busy machine.
+constexpr int kFirstReportWaitMs = 300;
+constexpr int kReportWaitMs = 3000;
 
 posix::TerminalSession& s() {
     return posix::session();
@@ -27,6 +31,7 @@ posix::DecodeOptions options(bool final) {
     o.utf8 = s().options.utf8;
     o.final = final;
     o.inPaste = s().inPaste;
+    o.awaitingReport = s().reportsAwaited > 0;
     return o;
 }
 
@@ -61,6 +66,10 @@ KeyEvent nextKey(int waitMs) {
             s().skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
                 s().inPaste = d.status == posix::Decoded::pasteStart;
+            if (d.status == posix::Decoded::cursorReport) {
+                --s().reportsAwaited; // too late to be of use, but it came
+                s().answersReports = true;
+            }
             if (d.status == posix::Decoded::keyDecoded)
                 return d.key;
             continue;
@@ -123,10 +132,18 @@ bool askCursorPosition(int& row, int& column) {
     if (!t.inputIsTerminal || !t.outputIsTerminal)
         return false;
     writeOut("\x1b[6n");
+    ++t.reportsAwaited;
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kReportWaitMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(
+                                             t.answersReports ? kReportWaitMs : kFirstReportWaitMs);
     for (;;) {
-        if (takeCursorReport(t.pending, t.options.utf8, row, column))
+        // An answer left over from an earlier question would be the wrong
+        // one: each is taken in turn, the last is this question's.
+        while (t.reportsAwaited > 0 && takeCursorReport(t.pending, t.options.utf8, row, column)) {
+            --t.reportsAwaited;
+            t.answersReports = true;
+        }
+        if (t.reportsAwaited == 0)
             return true;
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -220,7 +220,9 @@ void captureStartScreen(int argumentCount, char** arguments) {
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
     StartScreen start;
-    if (s.outputIsTerminal && !readFromTmux(start) && !readFromConsole(start)) {
+    if (s.outputIsTerminal && (readFromTmux(start) || readFromConsole(start))) {
+        s.answersReports = true; // both answer where the cursor is, later on
+    } else if (s.outputIsTerminal) {
         int row = 0, column = 0;
         if (start.cursorRow == 0 && askCursorPosition(row, column)) {
             start.cursorRow = row;

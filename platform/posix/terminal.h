@@ -34,6 +34,12 @@ struct TerminalSession {
     // The rest of an overlong escape sequence is still to be skipped.
     bool skippingSequence = false;
     bool inPaste = false; // between a bracketed paste's start and end
+    // Cursor position reports asked for and not yet seen: one that comes
+    // after its wait is dropped when it arrives, never taken for a key.
+    int reportsAwaited = 0;
+    // The terminal has answered once, so it answers: its answer is worth
+    // waiting longer for.
+    bool answersReports = false;
 };
 
 TerminalSession& session();

@@ -62,6 +62,26 @@ class Keys(unittest.TestCase):
                     self.command_row(t, line)
                 t.close()
 
+    def test_a_cursor_report_that_comes_late_is_no_key(self):
+        # The terminal's answer to where its cursor is can come after vesk
+        # stopped waiting for it (a slow link): it neither ends the pause
+        # nor is typed. Were it a key, the Enter after it would reach the
+        # empty command line and end vesk.
+        for report in (b"\x1b[12;1R", b"\x1b[25;80R"):
+            with self.subTest(report=report):
+                t = self.start()
+                t.send_text("echo one")
+                t.send_keys("Enter")
+                t.wait_for_text(PAUSE)
+                t.send_bytes(report)
+                t.send_keys("Enter")
+                t.wait_until(lambda s: PAUSE not in s.text(), what="the pause to end")
+                t.send_bytes(report)
+                t.send_text("x")
+                t.wait_until(lambda s: s.row(s.cursor()[0]) == PROMPT + "x",
+                             what="x typed on the command line")
+                t.close()
+
     def paste(self, t, text):
         """Pastes as a terminal does: marked when the program asked for it."""
         t.tmux("set-buffer", "-b", "p", text)

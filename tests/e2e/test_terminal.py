@@ -302,12 +302,50 @@ class Terminal(unittest.TestCase):
         shell_pid = self.wait_file(t, "shell-pid")
         os.kill(int(self.wait_file(t, "pid")), signal.SIGTERM)
         self.assertEqual(self.wait_file(t, "status"), str(128 + signal.SIGTERM))
-        deadline = time.monotonic() + 5
-        while os.path.exists("/proc/" + shell_pid):
-            if time.monotonic() > deadline:
-                self.fail("the interactive shell still runs after vesk ended")
-            time.sleep(0.02)
+        self.wait_process_ended(shell_pid, "the interactive shell")
         self.assertEqual(os.listdir(temporary), [])
+
+    def test_a_shell_deaf_to_hang_ups_still_ends_with_vesk(self):
+        # (what the shell does with a hang-up): a shell may miss one that
+        # comes between its look at its signals and its wait for a key, or
+        # ignore them all; vesk must not leave it running on the terminal.
+        fake = os.path.join(self.dir, "fake")
+        os.mkdir(fake)
+        cases = (("misses the first", "trap 'trap \"exit 0\" HUP' HUP"),
+                 ("ignores them", "trap '' HUP"))
+        for name, trap in cases:
+            with self.subTest(shell=name):
+                self.forget_records()
+                shell = os.path.join(fake, "bash")
+                with open(shell, "w") as f:
+                    f.write("#!/bin/sh\n%s\necho $$ > shell-pid\n"
+                            "while :; do sleep 0.05; done\n" % trap)
+                os.chmod(shell, 0o755)
+                t = self.session(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())),
+                                 env={"COMSPEC": shell})
+                t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
+                t.send_text("shell")
+                t.send_keys("Enter")
+                shell_pid = self.wait_file(t, "shell-pid")
+                os.kill(int(self.wait_file(t, "pid")), signal.SIGTERM)
+                self.assertEqual(self.wait_file(t, "status"), str(128 + signal.SIGTERM))
+                self.wait_process_ended(shell_pid, "the shell")
+                os.unlink(os.path.join(self.dir, "shell-pid"))
+                t.close()
+
+    def wait_process_ended(self, pid, what):
+        """Gone, or a zombie left to whoever took it over from vesk."""
+        def running():
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+            except OSError:
+                return False
+        deadline = time.monotonic() + 5
+        while running():
+            if time.monotonic() > deadline:
+                self.fail(what + " still runs after vesk ended")
+            time.sleep(0.02)
 
     def test_a_terminal_smaller_than_80_by_24_gets_a_message(self):
         # The last case starts vesk by a name that holds a title sequence:

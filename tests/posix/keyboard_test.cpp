@@ -95,4 +95,26 @@ TEST(Keyboard, AFloodOfParameterBytesIsDroppedAsItArrives) {
     }
 }
 
+// A report that comes after its wait, even one that reads like a modified
+// F3, is used up when it arrives; with none awaited, the same bytes are F3.
+TEST(Keyboard, ALateCursorReportIsNoKey) {
+    for (int awaited : {1, 0}) {
+        SCOPED_TRACE(awaited);
+        PipedKeyboard keyboard;
+        posix::session().reportsAwaited = awaited;
+        std::thread writer = keyboard.send("\x1b[1;5Rx");
+        KeyEvent k = nextRealKey();
+        if (awaited == 0) {
+            EXPECT_EQ(k.kind, keyExtended);
+            EXPECT_EQ(k.code, 61);
+            k = nextRealKey();
+        }
+        EXPECT_EQ(k.kind, keyCharacter);
+        EXPECT_EQ(k.code, 'x');
+        EXPECT_EQ(posix::session().reportsAwaited, 0);
+        EXPECT_EQ(nextRealKey().kind, keyInputEnded);
+        writer.join();
+    }
+}
+
 } // namespace
