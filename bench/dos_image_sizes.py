@@ -18,9 +18,6 @@ import re
 import subprocess
 import sys
 
-STACK_LIMIT = 0x10000 - 0xA800  # the linker scripts' __stack_reserve
-
-
 def symbols(elf):
     """(name, size) of every function and object in the linked program."""
     out = subprocess.run(["nm", "-S", "-C", "--size-sort", elf], capture_output=True,
@@ -31,9 +28,9 @@ def symbols(elf):
             yield parts[3], int(parts[1], 16)
 
 
-def bss_end(elf):
+def symbol(elf, name):
     out = subprocess.run(["nm", elf], capture_output=True, text=True, check=True).stdout
-    return int(re.search(r"^([0-9a-f]+) \w __bss_end$", out, re.M).group(1), 16)
+    return int(re.search(r"^([0-9a-f]+) \w %s$" % name, out, re.M).group(1), 16)
 
 
 def unit_sizes(build, libraries):
@@ -56,9 +53,10 @@ def unit_sizes(build, libraries):
 
 def report(build, elf, libraries, image_line):
     print(image_line)
-    end = bss_end(elf)
-    print("  in memory: program and data to %04Xh, %d bytes before the stack reserve"
-          % (end, STACK_LIMIT - end))
+    end = symbol(elf, "__bss_end")
+    reserve = symbol(elf, "__stack_reserve")
+    print("  in memory: program and data to %04Xh, %d bytes before the stack's %d"
+          % (end, 0x10000 - reserve - end, reserve))
     print("  largest modules (each compiled alone, all of its functions):")
     for unit, size in unit_sizes(build, libraries).most_common(8):
         print("    %6d  %s" % (size, unit))

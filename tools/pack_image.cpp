@@ -2,8 +2,9 @@
 // around the two rule windows, which get the default rules through
 // PatchLayout. Fails with "vesk.com: N bytes over" when it does not fit.
 //   vesk-pack-image PROGRAM.BIN STUB.BIN OUTPUT [REPORT]
-// PROGRAM.BIN is the program as it lies in memory from offset 100h, its
-// windows left free; STUB.BIN ends in a word the unpacked end is written to.
+// PROGRAM.BIN is the program as it lies in memory from offset 100h; STUB.BIN
+// leaves the first window free and ends in a word the unpacked end is
+// written to.
 #include "common/patch_layout.h"
 #include "tools/lz_pack.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> program = readAll(argv[1]);
     std::vector<uint8_t> stub = readAll(argv[2]);
-    if (!windowsFree(program, argv[1]) || !windowsFree(stub, argv[2]))
+    if (!windowsFree(stub, argv[2]))
         return 1;
     if (stub.size() < kWindows[0].to + 2) {
         std::fprintf(stderr, "%s: the stub must reach past the first rule window\n", argv[2]);

@@ -17,10 +17,9 @@ SECTIONS {
     *(COMMON)
     __bss_end = .;
   }
-  /* The stack grows down from the top of the segment; vesk keeps its
-     records there (about 31 KB) and, while it reads its rules, a copy of
-     the image (9 KB). */
-  __stack_reserve = 0xA800;
+  /* The stack grows down from the top of the segment; vesk-mod keeps its
+     copy of the image there (9 KB): 11 KB measured at the deepest. */
+  __stack_reserve = 0x4000;
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }
 

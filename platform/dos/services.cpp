@@ -26,7 +26,7 @@ Text foundName(bool found) {
     return textOfAsciiz(reinterpret_cast<const char*>(searchArea.bytes + 0x1E), 13);
 }
 
-// A .COM's data segment is its program segment prefix.
+// A .COM's one segment begins with its program segment prefix.
 const uint8_t* prefixByte(uint16_t offset) {
     return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(offset));
 }
@@ -102,12 +102,22 @@ void endProgram(uint8_t exitCode) {
     __builtin_unreachable();
 }
 
-// DOS loads a .COM whole at offset 100h: file position p is at FFh + p.
+// DOS loaded the file whole, and the start-up code of vesk.com kept the
+// bytes of its two rule windows after the program (see vesk.ld): they go to
+// their positions, the rest of the buffer is zero.
+extern "C" const uint8_t __own_rules[];
+
 bool loadOwnImage(uint8_t* buffer, uint16_t size) {
     if (size != static_cast<uint16_t>(kImageSize))
         return false;
-    const uint8_t* image = prefixByte(0x100);
     for (uint16_t i = 0; i < size; ++i)
-        buffer[i] = image[i];
+        buffer[i] = 0;
+    const uint8_t* kept = __own_rules;
+    for (int16_t k = 1; k <= kRuleCount; ++k)
+        buffer[colourPosition(k) - 1] = kept[6 * (k - 1)];
+    kept += colourPosition(kRuleCount) - colourPosition(1) + 1;
+    for (int16_t k = 1; k <= kRuleCount; ++k)
+        for (int16_t c = 0; c < kTypeTextLength; ++c)
+            buffer[typeTextPosition(k) - 1 + c] = kept[8 * (k - 1) + c];
     return true;
 }

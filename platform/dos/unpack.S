@@ -1,7 +1,8 @@
 // The start of the DOS vesk.com: unpacks the program over itself and runs
 // it. The file is copied 64 KB higher and unpacked from there to offset
-// 100h; then the two rule windows, which the packed stream flows around,
-// are put back from the copy, so the program finds the rules the file holds.
+// 100h; then the bytes of the two rule windows, which the packed stream
+// flows around, go from the copy to just after the unpacked program, where
+// it takes the rules the file holds (platform/dos/vesk.ld).
 // The format is the one tools/lz_pack.h describes.
         .code16
         .set WINDOW1, 0x100 + 140
@@ -89,13 +90,12 @@ copy:
         jmp     next
 
 done:
+        // DI is at the unpacked end.
         movw    $WINDOW1, %si
-        movw    %si, %di
         movw    $WINDOW1_LENGTH, %cx
         rep movsb
         movw    $WINDOW2, %si
-        movw    %si, %di
-        movw    $WINDOW2_LENGTH, %cx
+        movb    $WINDOW2_LENGTH, %cl
         rep movsb
         pushw   %es
         popw    %ds

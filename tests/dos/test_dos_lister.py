@@ -103,6 +103,11 @@ class Lister(unittest.TestCase):
         self.assertEqual(listing(relisted, 1), ["ALPHA   .TXT", "BETA    ;DOC", "NOTES   .TXT"])
         self.assertEqual(relisted.attr(1, 27), 10)
 
+    def test_specs_from_the_command_tail(self):
+        self.drive.make_files("ALPHA.TXT", "NOTES.DOC", "SUB\\BETA.DOC")
+        s = self.drive.run([DUMP, ENTER], tail="*.TXT SUB\\*.DOC").screens[0]
+        self.assertEqual(listing(s, 1), ["ALPHA   .TXT", "BETA    ;DOC"])
+
     def test_an_empty_line_ends_with_the_banner_and_exit_code_0(self):
         self.drive.make_files("ALPHA.TXT")
         run = self.drive.run([ENTER])

@@ -42,22 +42,12 @@ class PackImage(unittest.TestCase):
 
     def test_a_program_that_does_not_fit_is_refused_with_the_bytes_over(self):
         rng = random.Random(12)
-        program = bytes(rng.randrange(256) for _ in range(9000))
-        # Where the rules lie, the program has nothing.
-        program = program[:140] + bytes(55) + program[195:7784] + bytes(76) + program[7860:]
-        run, out = self.pack(program)
+        run, out = self.pack(bytes(rng.randrange(256) for _ in range(9000)))
         self.assertEqual(run.returncode, 1)
         over = re.fullmatch(r"vesk\.com: (\d+) bytes over\n", run.stderr)
         self.assertIsNotNone(over, run.stderr)
         self.assertGreater(int(over.group(1)), 0)
         self.assertFalse(os.path.exists(out))
-
-    def test_a_program_with_a_byte_in_a_rule_window_is_refused(self):
-        program = bytearray(8000)
-        program[7790] = 1
-        run, _ = self.pack(bytes(program))
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("byte 7791 lies in a rule window", run.stderr)
 
 
 if __name__ == "__main__":
