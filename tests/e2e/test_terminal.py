@@ -217,6 +217,13 @@ class Terminal(unittest.TestCase):
         row = self.wait_command_row(t)
         t.wait_stable()
         pid = t.pane_pid()
+
+        def asleep(_):
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] == "S"
+        # On a busy machine the last frame can be on screen before vesk
+        # itself has gone back to its wait.
+        t.wait_until(asleep, what="vesk waiting")
         before = wake_ups(pid)
         t.pause(0.5)
         self.assertEqual(wake_ups(pid), before, "woke while nothing happened")
