@@ -1,7 +1,6 @@
 #include "lister/scan.h"
 
 #include "lister/file_types.h"
-#include "lister/sort.h"
 #include "platform/dos.h"
 
 namespace {
@@ -23,7 +22,11 @@ bool greaterEntry(const ListingEntry& a, const ListingEntry& b) {
 // 1, so that a name that belongs among the first ones in name order replaces
 // the largest at the cost of a few comparisons. The sort puts the table in
 // order afterwards.
-void siftDown(EntryTable& table, int16_t from) {
+//
+// `held` goes below entry `from`: down the larger children to the bottom,
+// then back up to its place, which for a name that replaces the largest is
+// mostly near the bottom.
+void siftDown(EntryTable& table, int16_t from, ListingEntry held) {
     ListingEntry* e = table.entries; // e[k - 1] is entry k
     int16_t count = table.entryCount;
     int16_t k = from;
@@ -31,22 +34,40 @@ void siftDown(EntryTable& table, int16_t from) {
         int16_t child = static_cast<int16_t>(2 * k);
         if (child < count && greaterEntry(e[child], e[child - 1]))
             ++child;
-        if (!greaterEntry(e[child - 1], e[k - 1]))
-            return;
-        ListingEntry held = e[k - 1];
         e[k - 1] = e[child - 1];
-        e[child - 1] = held;
         k = child;
     }
+    while (k > from && greaterEntry(held, e[k / 2 - 1])) {
+        e[k - 1] = e[k / 2 - 1];
+        k = static_cast<int16_t>(k / 2);
+    }
+    e[k - 1] = held;
 }
 
 void makeHeap(EntryTable& table) {
     for (int16_t k = static_cast<int16_t>(table.entryCount / 2); k >= 1; --k)
-        siftDown(table, k);
+        siftDown(table, k, table.entries[k - 1]);
 }
 
-// Appends while there is room. A table that has just become full is put in
-// order: entries 1 to `sortedEnd` stay in order, and while every name kept
+// A table that has just become full in reverse name order is turned round,
+// so that entries 1 to `sortedEnd` (all of them) stand in order; any other is
+// made the heap above (`sortedEnd` 0).
+int16_t settleFullTable(EntryTable& table) {
+    ListingEntry* e = table.entries;
+    for (int16_t k = 1; k < kMaxEntries; ++k)
+        if (!greaterEntry(e[k - 1], e[k])) {
+            makeHeap(table);
+            return 0;
+        }
+    for (int16_t a = 0, b = kMaxEntries - 1; a < b; ++a, --b) {
+        ListingEntry held = e[a];
+        e[a] = e[b];
+        e[b] = held;
+    }
+    return kMaxEntries;
+}
+
+// Appends while there is room. In a table in order, while every name kept
 // comes before all the others, it takes the place of the largest below the
 // names kept before it: a directory read in reverse name order costs one
 // step a name. The first name kept otherwise makes the table the heap above,
@@ -69,31 +90,25 @@ void keepEntry(EntryTable& table, const ListingEntry& entry, int16_t& sortedEnd)
         makeHeap(table);
         sortedEnd = 0;
     }
-    e[0] = entry;
-    siftDown(table, 1);
-}
-
-// Character i of the display text of a name whose first dot is at d: the
-// name part fills characters 1 to 8, the dot and the extension 9 to 12.
-uint8_t displayCharacter(const Text& name, int16_t d, int16_t i) {
-    int16_t from = i;
-    if (d > 1 && i <= kNamePartLength && i >= d)
-        from = 0;
-    else if (d > 1 && i > kNamePartLength)
-        from = static_cast<int16_t>(d + i - kMarkPosition);
-    return from >= 1 && from <= name.length() ? name.bytes[from - 1] : static_cast<uint8_t>(' ');
+    siftDown(table, 1, entry);
 }
 
 // Whether the display text of a name, with its mark (0: none), comes before
 // `kept`; worked out without making the text, since most names of a large
 // directory are not kept.
 bool comesBefore(const Text& name, uint8_t mark, const DisplayText& kept) {
-    int16_t d = name.find(static_cast<uint8_t>('.'));
-    for (int16_t i = 1; i <= kDisplayTextLength; ++i) {
-        uint8_t c = i == kMarkPosition && mark != 0 ? mark : displayCharacter(name, d, i);
-        if (c != kept.bytes[i - 1])
-            return c < kept.bytes[i - 1];
-    }
+    // Up to its first dot, and at most for the name part, a name is its own
+    // display text; most comparisons end there.
+    int16_t i = 1;
+    for (; i <= kNamePartLength && i <= name.count && name.bytes[i - 1] != '.'; ++i)
+        if (name.bytes[i - 1] != kept.bytes[i - 1])
+            return name.bytes[i - 1] < kept.bytes[i - 1];
+    DisplayText display = formatDisplayText(name);
+    if (mark != 0)
+        display.bytes[kMarkPosition - 1] = mark;
+    for (; i <= kDisplayTextLength; ++i)
+        if (display.bytes[i - 1] != kept.bytes[i - 1])
+            return display.bytes[i - 1] < kept.bytes[i - 1];
     return false;
 }
 
@@ -130,8 +145,15 @@ void splitSpecs(const Text& specText, SpecList& specs) {
 DisplayText formatDisplayText(const Text& name) {
     DisplayText display;
     int16_t d = name.find(static_cast<uint8_t>('.'));
-    for (int16_t i = 1; i <= kDisplayTextLength; ++i)
-        display.bytes[i - 1] = displayCharacter(name, d, i);
+    // Characters 1 to 8 from the start up to the dot, 9 to 12 from the dot
+    // on; a name without one (or only a leading one) runs on through all 12.
+    int16_t partEnd = d > 1 ? static_cast<int16_t>(d - 1) : name.count;
+    int16_t rest = d > 1 ? static_cast<int16_t>(d - 1) : kNamePartLength;
+    for (int16_t i = 0; i < kNamePartLength; ++i)
+        display.bytes[i] = i < partEnd ? name.bytes[i] : static_cast<uint8_t>(' ');
+    for (int16_t i = 0; i < kExtensionLength; ++i)
+        display.bytes[kNamePartLength + i] =
+            rest + i < name.count ? name.bytes[rest + i] : static_cast<uint8_t>(' ');
     display.count = kDisplayTextLength;
     return display;
 }
@@ -146,10 +168,8 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
         uint8_t mark = marked ? marks.at(t) : 0;
         for (Text name = findFirst(spec); !name.empty(); name = findNext()) {
             if (table.entryCount == kMaxEntries) {
-                if (sortedEnd < 0) {
-                    sortEntries(table);
-                    sortedEnd = kMaxEntries;
-                }
+                if (sortedEnd < 0)
+                    sortedEnd = settleFullTable(table);
                 int16_t largest = static_cast<int16_t>(sortedEnd > 0 ? sortedEnd - 1 : 0);
                 if (!comesBefore(name, mark, table.entries[largest].displayText))
                     continue;

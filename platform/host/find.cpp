@@ -80,9 +80,10 @@ Text findNext() {
     if (s.directory == nullptr)
         return Text{};
     while (const dirent* entry = readdir(s.directory)) {
-        if (entry->d_name[0] == '.')
+        const char* raw = entry->d_name;
+        if (raw[0] == '.')
             continue;
-        std::string_view name = entry->d_name;
+        std::string_view name(raw);
         std::string converted;
         if (!plainAscii(name)) {
             converted = s.locale->toPc(name);
