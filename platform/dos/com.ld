@@ -6,6 +6,7 @@ ENTRY(_start)
 SECTIONS {
   . = 0x100;
   .image : SUBALIGN(1) {
+    KEEP(*(.start.cpu))
     KEEP(*(.start))
     *(.text .text.*)
     *(.rodata .rodata.*)
