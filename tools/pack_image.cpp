@@ -3,8 +3,8 @@
 // PatchLayout. Fails with "vesk.com: N bytes over" when it does not fit.
 //   vesk-pack-image PROGRAM.BIN STUB.BIN OUTPUT [REPORT]
 // PROGRAM.BIN is the program as it lies in memory from offset 100h; STUB.BIN
-// leaves the first window free and ends in a word the unpacked end is
-// written to.
+// leaves the first window free and ends in two words the packer fills: the
+// end of the calls to make relative again (100h: none), the unpacked end.
 #include "common/patch_layout.h"
 #include "tools/lz_pack.h"
 
@@ -43,6 +43,40 @@ bool windowsFree(const std::vector<uint8_t>& bytes, const char* path) {
     return true;
 }
 
+constexpr uint16_t kOrigin = 0x100; // where DOS loads a .COM
+
+// Every call (66h E8h and a 32-bit displacement; the code is 32-bit code in
+// 16-bit mode) gets its target as an absolute 16-bit address with a zero
+// word after it: calls to one routine then repeat and pack better. The stub
+// scans the unpacked program the same way and makes them relative again,
+// which gives the displacement back only when its upper word is the sign
+// of its lower; when any 66h E8h is not such a call nothing is changed and
+// the result is false.
+bool makeCallsAbsolute(std::vector<uint8_t>& program) {
+    std::vector<uint8_t> changed(program);
+    for (size_t i = 0; i + 6 <= changed.size();) {
+        if (changed[i] != 0x66 || changed[i + 1] != 0xE8) {
+            ++i;
+            continue;
+        }
+        uint32_t next = static_cast<uint32_t>(kOrigin + i + 6);
+        uint32_t displacement = 0;
+        for (int b = 5; b >= 2; --b)
+            displacement = displacement << 8 | changed[i + b];
+        uint16_t target = static_cast<uint16_t>(next + displacement);
+        uint16_t high = target < static_cast<uint16_t>(next) ? 0xFFFF : 0;
+        if (displacement >> 16 != high)
+            return false;
+        changed[i + 2] = static_cast<uint8_t>(target);
+        changed[i + 3] = static_cast<uint8_t>(target >> 8);
+        changed[i + 4] = 0;
+        changed[i + 5] = 0;
+        i += 6;
+    }
+    program = changed;
+    return true;
+}
+
 std::vector<uint8_t> readAll(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -63,13 +97,18 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> stub = readAll(argv[2]);
     if (!windowsFree(stub, argv[2]))
         return 1;
-    if (stub.size() < kWindows[0].to + 2) {
+    if (stub.size() < kWindows[0].to + 4) {
         std::fprintf(stderr, "%s: the stub must reach past the first rule window\n", argv[2]);
         return 1;
     }
-    size_t unpackedEnd = 0x100 + program.size();
-    stub[stub.size() - 2] = static_cast<uint8_t>(unpackedEnd);
-    stub[stub.size() - 1] = static_cast<uint8_t>(unpackedEnd >> 8);
+    size_t unpackedEnd = kOrigin + program.size();
+    // A call starts at least 6 bytes before the end.
+    size_t callsEnd = makeCallsAbsolute(program) && program.size() >= 6 ? unpackedEnd - 5 : kOrigin;
+    uint8_t* words = &stub[stub.size() - 4];
+    words[0] = static_cast<uint8_t>(callsEnd);
+    words[1] = static_cast<uint8_t>(callsEnd >> 8);
+    words[2] = static_cast<uint8_t>(unpackedEnd);
+    words[3] = static_cast<uint8_t>(unpackedEnd >> 8);
 
     std::vector<uint8_t> packed = lzPack(program);
 

@@ -90,6 +90,23 @@ copy:
         jmp     next
 
 done:
+        // Calls back to relative (tools/pack_image.cpp made their targets
+        // absolute): 66h E8h, target, 0 becomes 66h E8h, target - next.
+        movw    $0x100, %bx
+1:      cmpw    callsEnd, %bx
+        jae     3f
+        cmpw    $0xe866, %es:(%bx)
+        jne     2f
+        movw    %es:2(%bx), %ax
+        addw    $6, %bx
+        subw    %bx, %ax
+        sbbw    %dx, %dx
+        movw    %ax, %es:-4(%bx)
+        movw    %dx, %es:-2(%bx)
+        jmp     1b
+2:      incw    %bx
+        jmp     1b
+3:
         // DI is at the unpacked end.
         movw    $WINDOW1, %si
         movw    $WINDOW1_LENGTH, %cx
@@ -145,7 +162,10 @@ getByte:
 2:      lodsb
         ret
 
-// Written by the packer: where the unpacked program ends.
+// Written by the packer: where the calls to make relative end, where the
+// unpacked program ends.
+callsEnd:
+        .word   0
 unpackedEnd:
         .word   0
 stream:

@@ -293,21 +293,47 @@ class FatalSignalsHeld {
     sigset_t saved_;
 };
 
+// The command: its process group, or its pid when it has none of its own.
+void hangUp(pid_t target) {
+    kill(target, SIGHUP);
+    kill(target, SIGCONT);
+}
+
+// Waits for `shell` to end after a hang-up, so that its EXIT trap has
+// written the report file before that is removed. An interactive bash busy
+// elsewhere can miss a hang-up, so it is sent again; a shell that outlasts
+// the wait is killed, and so writes nothing. Async-signal-safe.
+bool waitAfterHangUp(pid_t target, pid_t shell, int& status) {
+    const struct timespec tick = {0, 10 * 1000 * 1000};
+    for (int i = 0; i < 300; ++i) {
+        pid_t r = waitpid(shell, &status, WNOHANG);
+        if (r == shell)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (i % 20 == 19)
+            kill(target, SIGHUP);
+        if (i == 199)
+            kill(target, SIGKILL);
+        nanosleep(&tick, nullptr);
+    }
+    return false;
+}
+
 // Waits for the child; a stop (Ctrl-Z reaches its process group) is undone
 // at once, since nothing here could ever continue it later. A hang-up of the
 // terminal is passed on: the kernel tells only vesk when vesk leads the
 // session, and the command would otherwise run on with nobody to see it.
 int waitFor(pid_t child, bool ownGroup) {
     int status = 0;
-    bool hangUpPassedOn = false;
     for (;;) {
         pid_t r = waitpid(child, &status, WUNTRACED);
         if (r < 0 && errno == EINTR) {
-            if (terminalHungUp() && !hangUpPassedOn) {
-                kill(ownGroup ? -child : child, SIGHUP);
-                kill(ownGroup ? -child : child, SIGCONT);
-                hangUpPassedOn = true;
-            }
+            if (!terminalHungUp())
+                continue;
+            hangUp(ownGroup ? -child : child);
+            if (waitAfterHangUp(ownGroup ? -child : child, child, status))
+                break;
             continue;
         }
         if (r < 0)
@@ -316,8 +342,9 @@ int waitFor(pid_t child, bool ownGroup) {
             kill(ownGroup ? -child : child, SIGCONT);
             continue;
         }
-        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        break;
     }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 // $PWD as the shell that started vesk left it (a path through a link, say),
@@ -383,27 +410,11 @@ void endRunningCommand() {
     if (target == 0)
         return;
     gRunning = 0;
-    kill(target, SIGHUP);
-    kill(target, SIGCONT);
+    hangUp(target);
     if (target < 0)
         tcsetpgrp(STDIN_FILENO, getpgrp());
-    // The shell's EXIT trap writes the report file as it ends: wait for
-    // that, so that the file is removed after it and stays gone. An
-    // interactive bash busy elsewhere can miss a hang-up, so it is sent
-    // again; a shell that outlasts the wait is killed, and so writes nothing.
-    const pid_t shell = target < 0 ? -target : target;
-    const struct timespec tick = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < 300; ++i) {
-        int status;
-        pid_t r = waitpid(shell, &status, WNOHANG);
-        if (r == shell || (r < 0 && errno != EINTR))
-            return;
-        if (i % 20 == 19)
-            kill(target, SIGHUP);
-        if (i == 199)
-            kill(target, SIGKILL);
-        nanosleep(&tick, nullptr);
-    }
+    int status;
+    waitAfterHangUp(target, target < 0 ? -target : target, status);
 }
 
 std::string commandInterpreter() {

@@ -309,36 +309,45 @@ class Terminal(unittest.TestCase):
         shell_pid = self.wait_file(t, "shell-pid")
         os.kill(int(self.wait_file(t, "pid")), signal.SIGTERM)
         self.assertEqual(self.wait_file(t, "status"), str(128 + signal.SIGTERM))
-        self.wait_process_ended(shell_pid, "the interactive shell")
+        self.wait_process_ended(shell_pid, "the interactive shell after vesk ended")
         self.assertEqual(os.listdir(temporary), [])
 
     def test_a_shell_deaf_to_hang_ups_still_ends_with_vesk(self):
-        # (what the shell does with a hang-up): a shell may miss one that
-        # comes between its look at its signals and its wait for a key, or
-        # ignore them all; vesk must not leave it running on the terminal.
+        # (how vesk is ended, what the shell does with a hang-up): a shell
+        # may miss one that comes between its look at its signals and its
+        # wait for a key, or ignore them all; vesk must neither leave it
+        # running nor wait for it for ever once its terminal is gone.
         fake = os.path.join(self.dir, "fake")
         os.mkdir(fake)
-        cases = (("misses the first", "trap 'trap \"exit 0\" HUP' HUP"),
-                 ("ignores them", "trap '' HUP"))
-        for name, trap in cases:
-            with self.subTest(shell=name):
-                self.forget_records()
-                shell = os.path.join(fake, "bash")
-                with open(shell, "w") as f:
-                    f.write("#!/bin/sh\n%s\necho $$ > shell-pid\n"
-                            "while :; do sleep 0.05; done\n" % trap)
-                os.chmod(shell, 0o755)
-                t = self.session(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())),
-                                 env={"COMSPEC": shell})
-                t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
-                t.send_text("shell")
-                t.send_keys("Enter")
-                shell_pid = self.wait_file(t, "shell-pid")
-                os.kill(int(self.wait_file(t, "pid")), signal.SIGTERM)
-                self.assertEqual(self.wait_file(t, "status"), str(128 + signal.SIGTERM))
-                self.wait_process_ended(shell_pid, "the shell")
-                os.unlink(os.path.join(self.dir, "shell-pid"))
-                t.close()
+        shells = (("misses the first", "trap 'trap \"exit 0\" HUP' HUP"),
+                  ("ignores them", "trap '' HUP"))
+        for ended_by in ("SIGTERM", "hang-up"):
+            for name, trap in shells:
+                with self.subTest(ended_by=ended_by, shell=name):
+                    self.forget_records()
+                    shell = os.path.join(fake, "bash")
+                    with open(shell, "w") as f:
+                        f.write("#!/bin/sh\n%s\necho $$ > shell-pid\n"
+                                "while :; do sleep 0.05; done\n" % trap)
+                    os.chmod(shell, 0o755)
+                    program = shlex.quote(vesk_binary())
+                    # A hang-up reaches only vesk when it leads the session.
+                    t = self.session("exec " + program if ended_by == "hang-up"
+                                     else wrapped(PROMPT_ROW, program), env={"COMSPEC": shell})
+                    t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
+                    t.send_text("shell")
+                    t.send_keys("Enter")
+                    shell_pid = self.wait_file(t, "shell-pid")
+                    if ended_by == "hang-up":
+                        vesk_pid = str(t.pane_pid())
+                        t.close()
+                        self.wait_process_ended(vesk_pid, "vesk after its terminal closed")
+                    else:
+                        os.kill(int(self.wait_file(t, "pid")), signal.SIGTERM)
+                        self.assertEqual(self.wait_file(t, "status"), str(128 + signal.SIGTERM))
+                    self.wait_process_ended(shell_pid, "the shell after vesk ended")
+                    os.unlink(os.path.join(self.dir, "shell-pid"))
+                    t.close()
 
     def wait_process_ended(self, pid, what):
         """Gone, or a zombie left to whoever took it over from vesk."""
@@ -351,7 +360,7 @@ class Terminal(unittest.TestCase):
         deadline = time.monotonic() + 5
         while running():
             if time.monotonic() > deadline:
-                self.fail(what + " still runs after vesk ended")
+                self.fail(what + ": still runs")
             time.sleep(0.02)
 
     def test_a_terminal_smaller_than_80_by_24_gets_a_message(self):
