@@ -21,9 +21,13 @@ constexpr KeyEvent extended(uint8_t scan) {
 
 constexpr uint8_t scanF1 = 59, scanF11 = 133, scanF12 = 134, scanShiftTab = 15, scanCtrl2 = 3;
 
+// Modifiers as xterm counts them: its parameter is one more than these bits.
+enum Modifier : uint8_t { modShift = 1, modAlt = 2, modCtrl = 4, modMeta = 8 };
+
 struct Sequence {
     const char* bytes;
     KeyEvent key;
+    uint8_t modifiers; // what the sequence itself says of them (rxvt's forms)
 };
 
 // Every escape sequence a key sends, in the form left after modifier
@@ -32,67 +36,122 @@ struct Sequence {
 const Sequence kSequences[] = {
     // Arrows: normal and application cursor mode, rxvt shifted and
     // control forms.
-    {"\x1b[A", extended(scanUp)},
-    {"\x1b[B", extended(scanDown)},
-    {"\x1b[C", extended(scanRight)},
-    {"\x1b[D", extended(scanLeft)},
-    {"\x1bOA", extended(scanUp)},
-    {"\x1bOB", extended(scanDown)},
-    {"\x1bOC", extended(scanRight)},
-    {"\x1bOD", extended(scanLeft)},
-    {"\x1b[a", extended(scanUp)},
-    {"\x1b[b", extended(scanDown)},
-    {"\x1b[c", extended(scanRight)},
-    {"\x1b[d", extended(scanLeft)},
-    {"\x1bOa", extended(scanUp)},
-    {"\x1bOb", extended(scanDown)},
-    {"\x1bOc", extended(scanRight)},
-    {"\x1bOd", extended(scanLeft)},
+    {"\x1b[A", extended(scanUp), 0},
+    {"\x1b[B", extended(scanDown), 0},
+    {"\x1b[C", extended(scanRight), 0},
+    {"\x1b[D", extended(scanLeft), 0},
+    {"\x1bOA", extended(scanUp), 0},
+    {"\x1bOB", extended(scanDown), 0},
+    {"\x1bOC", extended(scanRight), 0},
+    {"\x1bOD", extended(scanLeft), 0},
+    {"\x1b[a", extended(scanUp), modShift},
+    {"\x1b[b", extended(scanDown), modShift},
+    {"\x1b[c", extended(scanRight), modShift},
+    {"\x1b[d", extended(scanLeft), modShift},
+    {"\x1bOa", extended(scanUp), modCtrl},
+    {"\x1bOb", extended(scanDown), modCtrl},
+    {"\x1bOc", extended(scanRight), modCtrl},
+    {"\x1bOd", extended(scanLeft), modCtrl},
     // Home and End: xterm, VT220 / tmux / Linux console, rxvt.
-    {"\x1b[H", extended(scanHome)},
-    {"\x1bOH", extended(scanHome)},
-    {"\x1b[1~", extended(scanHome)},
-    {"\x1b[7~", extended(scanHome)},
-    {"\x1b[F", extended(scanEnd)},
-    {"\x1bOF", extended(scanEnd)},
-    {"\x1b[4~", extended(scanEnd)},
-    {"\x1b[8~", extended(scanEnd)},
-    {"\x1b[2~", extended(scanIns)},
-    {"\x1b[3~", extended(scanDel)},
-    {"\x1b[5~", extended(scanPgUp)},
-    {"\x1b[6~", extended(scanPgDn)},
+    {"\x1b[H", extended(scanHome), 0},
+    {"\x1bOH", extended(scanHome), 0},
+    {"\x1b[1~", extended(scanHome), 0},
+    {"\x1b[7~", extended(scanHome), 0},
+    {"\x1b[F", extended(scanEnd), 0},
+    {"\x1bOF", extended(scanEnd), 0},
+    {"\x1b[4~", extended(scanEnd), 0},
+    {"\x1b[8~", extended(scanEnd), 0},
+    {"\x1b[2~", extended(scanIns), 0},
+    {"\x1b[3~", extended(scanDel), 0},
+    {"\x1b[5~", extended(scanPgUp), 0},
+    {"\x1b[6~", extended(scanPgDn), 0},
     // F1-F4: xterm SS3, xterm with modifiers, VT220 / rxvt.
-    {"\x1bOP", extended(scanF1)},
-    {"\x1bOQ", extended(scanF1 + 1)},
-    {"\x1bOR", extended(scanF1 + 2)},
-    {"\x1bOS", extended(scanF1 + 3)},
-    {"\x1b[P", extended(scanF1)},
-    {"\x1b[Q", extended(scanF1 + 1)},
-    {"\x1b[R", extended(scanF1 + 2)},
-    {"\x1b[S", extended(scanF1 + 3)},
-    {"\x1b[11~", extended(scanF1)},
-    {"\x1b[12~", extended(scanF1 + 1)},
-    {"\x1b[13~", extended(scanF1 + 2)},
-    {"\x1b[14~", extended(scanF1 + 3)},
+    {"\x1bOP", extended(scanF1), 0},
+    {"\x1bOQ", extended(scanF1 + 1), 0},
+    {"\x1bOR", extended(scanF1 + 2), 0},
+    {"\x1bOS", extended(scanF1 + 3), 0},
+    {"\x1b[P", extended(scanF1), 0},
+    {"\x1b[Q", extended(scanF1 + 1), 0},
+    {"\x1b[R", extended(scanF1 + 2), 0},
+    {"\x1b[S", extended(scanF1 + 3), 0},
+    {"\x1b[11~", extended(scanF1), 0},
+    {"\x1b[12~", extended(scanF1 + 1), 0},
+    {"\x1b[13~", extended(scanF1 + 2), 0},
+    {"\x1b[14~", extended(scanF1 + 3), 0},
     // F1-F5 on the Linux console.
-    {"\x1b[[A", extended(scanF1)},
-    {"\x1b[[B", extended(scanF1 + 1)},
-    {"\x1b[[C", extended(scanF1 + 2)},
-    {"\x1b[[D", extended(scanF1 + 3)},
-    {"\x1b[[E", extended(scanF1 + 4)},
+    {"\x1b[[A", extended(scanF1), 0},
+    {"\x1b[[B", extended(scanF1 + 1), 0},
+    {"\x1b[[C", extended(scanF1 + 2), 0},
+    {"\x1b[[D", extended(scanF1 + 3), 0},
+    {"\x1b[[E", extended(scanF1 + 4), 0},
     // F5-F12 everywhere else.
-    {"\x1b[15~", extended(scanF1 + 4)},
-    {"\x1b[17~", extended(scanF1 + 5)},
-    {"\x1b[18~", extended(scanF1 + 6)},
-    {"\x1b[19~", extended(scanF1 + 7)},
-    {"\x1b[20~", extended(scanF1 + 8)},
-    {"\x1b[21~", extended(scanF1 + 9)},
-    {"\x1b[23~", extended(scanF11)},
-    {"\x1b[24~", extended(scanF12)},
+    {"\x1b[15~", extended(scanF1 + 4), 0},
+    {"\x1b[17~", extended(scanF1 + 5), 0},
+    {"\x1b[18~", extended(scanF1 + 6), 0},
+    {"\x1b[19~", extended(scanF1 + 7), 0},
+    {"\x1b[20~", extended(scanF1 + 8), 0},
+    {"\x1b[21~", extended(scanF1 + 9), 0},
+    {"\x1b[23~", extended(scanF11), 0},
+    {"\x1b[24~", extended(scanF12), 0},
+    // Shift-F3 to Shift-F10 on rxvt and the Linux console, which send
+    // Shift-F1 and Shift-F2 as F11 and F12.
+    {"\x1b[25~", extended(scanF1 + 2), modShift},
+    {"\x1b[26~", extended(scanF1 + 3), modShift},
+    {"\x1b[28~", extended(scanF1 + 4), modShift},
+    {"\x1b[29~", extended(scanF1 + 5), modShift},
+    {"\x1b[31~", extended(scanF1 + 6), modShift},
+    {"\x1b[32~", extended(scanF1 + 7), modShift},
+    {"\x1b[33~", extended(scanF1 + 8), modShift},
+    {"\x1b[34~", extended(scanF1 + 9), modShift},
     // Keypad Enter in application keypad mode, and Shift-Tab.
-    {"\x1bOM", character('\r')},
-    {"\x1b[Z", extended(scanShiftTab)},
+    {"\x1bOM", character('\r'), 0},
+    {"\x1b[Z", extended(scanShiftTab), 0},
 };
+
+// The PC's own scan codes for a key with Shift, Ctrl and Alt. Shift leaves
+// a cursor key as it is; Alt wins over Ctrl, as on the PC.
+struct ModifiedScans {
+    uint8_t plain, shift, ctrl, alt;
+};
+const ModifiedScans kModifiedScans[] = {
+    {scanHome, scanHome, 119, 151},   {scanUp, scanUp, 141, 152},
+    {scanPgUp, scanPgUp, 132, 153},   {scanLeft, scanLeft, 115, 155},
+    {scanRight, scanRight, 116, 157}, {scanEnd, scanEnd, 117, 159},
+    {scanDown, scanDown, 145, 160},   {scanPgDn, scanPgDn, 118, 161},
+    {scanIns, scanIns, 146, 162},     {scanDel, scanDel, 147, 163},
+    {scanF11, 135, 137, 139},         {scanF12, 136, 138, 140},
+};
+
+KeyEvent withModifiers(KeyEvent key, uint8_t modifiers) {
+    if (key.kind != keyExtended || modifiers == 0)
+        return key;
+    const bool alt = (modifiers & (modAlt | modMeta)) != 0, ctrl = (modifiers & modCtrl) != 0;
+    const bool shift = (modifiers & modShift) != 0;
+    if (key.code >= scanF1 && key.code < scanF1 + 10) {
+        const int f = key.code - scanF1;
+        return extended(static_cast<uint8_t>(alt     ? 104 + f
+                                             : ctrl  ? 94 + f
+                                             : shift ? 84 + f
+                                                     : key.code));
+    }
+    for (const ModifiedScans& m : kModifiedScans)
+        if (m.plain == key.code)
+            return extended(alt ? m.alt : ctrl ? m.ctrl : shift ? m.shift : m.plain);
+    return key;
+}
+
+// xterm's modifier parameter: 1 + the modifier bits; none or 1 is none.
+bool modifierParameter(const std::string& digits, uint8_t& modifiers) {
+    if (digits.empty())
+        return true;
+    if (digits.size() > 2)
+        return false;
+    const int value = std::stoi(digits);
+    if (value > 16)
+        return false;
+    modifiers = static_cast<uint8_t>(value > 1 ? value - 1 : 0);
+    return true;
+}
 
 // PC scan codes of the keys Alt combines with, by the key's character.
 uint8_t altScanCode(uint8_t c) {
@@ -134,10 +193,11 @@ Decoded waitOrDrop(size_t count, const DecodeOptions& options) {
     return options.final ? result(Decoded::dropped, count) : result(Decoded::incomplete, 0);
 }
 
-Decoded lookUp(const std::string& normalised, size_t length) {
+Decoded lookUp(const std::string& normalised, size_t length, uint8_t modifiers = 0) {
     for (const Sequence& s : kSequences)
         if (normalised == s.bytes)
-            return result(Decoded::keyDecoded, length, s.key);
+            return result(Decoded::keyDecoded, length,
+                          withModifiers(s.key, static_cast<uint8_t>(s.modifiers | modifiers)));
     return result(Decoded::dropped, length);
 }
 
@@ -208,14 +268,25 @@ Decoded decodeCsi(const uint8_t* b, size_t n, const DecodeOptions& options) {
         return result(Decoded::dropped, length);
     if (final == '~' && (params == "200" || params == "201"))
         return result(params == "200" ? Decoded::pasteStart : Decoded::pasteEnd, length);
+    // The key's number, then its modifiers: `CSI 5;5~`, `CSI 1;3A`.
+    const size_t semicolon = params.find(';');
+    uint8_t modifiers = 0;
+    if (semicolon != std::string::npos &&
+        (params.find(';', semicolon + 1) != std::string::npos ||
+         !modifierParameter(params.substr(semicolon + 1), modifiers)))
+        return result(Decoded::dropped, length);
+    if (final == '^' || final == '@')
+        modifiers |= modCtrl;
+    if (final == '$' || final == '@')
+        modifiers |= modShift;
     std::string normalised = "\x1b[";
     if (final == '~' || final == '$' || final == '^' || final == '@') {
-        normalised += params.substr(0, params.find(';'));
+        normalised += params.substr(0, semicolon);
         normalised += '~';
     } else {
         normalised += static_cast<char>(final);
     }
-    return lookUp(normalised, length);
+    return lookUp(normalised, length, modifiers);
 }
 
 // ESC O final, with an old xterm's modifier digits before the final byte.
@@ -234,9 +305,15 @@ Decoded decodeSs3(const uint8_t* b, size_t n, const DecodeOptions& options) {
             return result(Decoded::keyDecoded, 2, extended(altScanCode('o')));
         return result(Decoded::dropped, i);
     }
+    // Old xterms put the modifier parameter alone before the final byte.
+    const std::string params(reinterpret_cast<const char*>(b) + 2, i - 2);
+    uint8_t modifiers = 0;
+    const size_t last = params.rfind(';');
+    if (!modifierParameter(params.substr(last == std::string::npos ? 0 : last + 1), modifiers))
+        return result(Decoded::dropped, i + 1);
     std::string normalised = "\x1bO";
     normalised += static_cast<char>(b[i]);
-    return lookUp(normalised, i + 1);
+    return lookUp(normalised, i + 1, modifiers);
 }
 
 Decoded decodeEscape(const uint8_t* b, size_t n, const DecodeOptions& options) {

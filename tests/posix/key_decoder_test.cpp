@@ -81,16 +81,17 @@ const std::vector<Case>& cases() {
         // Cursor keys in every form.
         {"Up CSI", "\x1b[A", {ext(72)}},
         {"Down SS3", "\x1bOB", {ext(80)}},
-        {"Right with Ctrl", "\x1b[1;5C", {ext(77)}},
-        {"Left with Shift", "\x1b[1;2D", {ext(75)}},
-        {"Up, old xterm modifier", "\x1bO5A", {ext(72)}},
-        {"rxvt shifted Up", "\x1b[a", {ext(72)}},
-        {"rxvt control Down", "\x1bOb", {ext(80)}},
+        {"Right with Ctrl", "\x1b[1;5C", {ext(116)}},
+        {"Left with Shift is Left", "\x1b[1;2D", {ext(75)}},
+        {"Ctrl-Up, old xterm modifier", "\x1bO5A", {ext(141)}},
+        {"Alt-Left, old xterm modifier", "\x1bO1;3D", {ext(155)}},
+        {"rxvt shifted Up is Up", "\x1b[a", {ext(72)}},
+        {"rxvt control Down", "\x1bOb", {ext(145)}},
         {"Home CSI H", "\x1b[H", {ext(71)}},
         {"Home SS3 H", "\x1bOH", {ext(71)}},
         {"Home 1~", "\x1b[1~", {ext(71)}},
         {"Home 7~ (rxvt)", "\x1b[7~", {ext(71)}},
-        {"Home with Ctrl", "\x1b[1;5H", {ext(71)}},
+        {"Home with Ctrl", "\x1b[1;5H", {ext(119)}},
         {"End CSI F", "\x1b[F", {ext(79)}},
         {"End SS3 F", "\x1bOF", {ext(79)}},
         {"End 4~", "\x1b[4~", {ext(79)}},
@@ -99,13 +100,15 @@ const std::vector<Case>& cases() {
         {"Del", "\x1b[3~", {ext(83)}},
         {"PgUp", "\x1b[5~", {ext(73)}},
         {"PgDn", "\x1b[6~", {ext(81)}},
-        {"PgUp with Ctrl", "\x1b[5;5~", {ext(73)}},
-        {"rxvt Ctrl-PgDn", "\x1b[6^", {ext(81)}},
-        {"rxvt Shift-Del", "\x1b[3$", {ext(83)}},
+        {"PgUp with Ctrl", "\x1b[5;5~", {ext(132)}},
+        {"rxvt Ctrl-PgDn", "\x1b[6^", {ext(118)}},
+        {"rxvt Ctrl-Shift-Home", "\x1b[7@", {ext(119)}},
+        {"rxvt Shift-Del is Del", "\x1b[3$", {ext(83)}},
         // Function keys: xterm, VT220, Linux console, with modifiers.
         {"F1 SS3", "\x1bOP", {ext(59)}},
         {"F4 SS3", "\x1bOS", {ext(62)}},
-        {"F1 with Shift", "\x1b[1;2P", {ext(59)}},
+        {"F1 with Shift", "\x1b[1;2P", {ext(84)}},
+        {"Alt-F1, old xterm modifier", "\x1bO3P", {ext(104)}},
         {"F1 VT220", "\x1b[11~", {ext(59)}},
         {"F4 VT220", "\x1b[14~", {ext(62)}},
         {"F1 console", "\x1b[[A", {ext(59)}},
@@ -115,7 +118,14 @@ const std::vector<Case>& cases() {
         {"F10", "\x1b[21~", {ext(68)}},
         {"F11", "\x1b[23~", {ext(133)}},
         {"F12", "\x1b[24~", {ext(134)}},
-        {"F5 with Ctrl", "\x1b[15;5~", {ext(63)}},
+        {"F5 with Ctrl", "\x1b[15;5~", {ext(98)}},
+        {"rxvt Ctrl-F2", "\x1b[12^", {ext(95)}},
+        {"rxvt and console Shift-F3", "\x1b[25~", {ext(86)}},
+        {"rxvt Shift-F10", "\x1b[34~", {ext(93)}},
+        {"rxvt Ctrl-Shift-F10", "\x1b[34^", {ext(103)}},
+        {"modified keypad Enter is Enter", "\x1bO5M", {ch(13)}},
+        {"modifier no terminal sends", "\x1b[1;17Ax", {ch('x')}},
+        {"two modifier parameters", "\x1b[5;5;5~x", {ch('x')}},
         // Alt is ESC before the key.
         {"Alt-U", "\x1bu", {ext(22)}},
         {"Alt-J", "\x1bj", {ext(36)}},
@@ -163,11 +173,11 @@ const std::vector<Case>& cases() {
         {"sequence cut by Enter", "\x1b[1\r", {ch(13)}},
         {"unfinished at the end", "x\x1b[1;5", {ch('x')}},
         {"cursor report nobody awaits", "\x1b[12;40Rx", {ch('x')}},
-        {"Shift-F3", "\x1b[1;2R", {ext(61)}},
+        {"Shift-F3", "\x1b[1;2R", {ext(86)}},
         {"endless parameters", "\x1b[" + std::string(40, '1') + "~a", {ch('a')}},
         {"endless parameters cut by a key", "\x1b[" + std::string(40, '1') + "\x1b[A", {ext(72)}},
         {"endless intermediates", "\x1b[1" + std::string(40, ' ') + "Ab", {ch('b')}},
-        {"longest form kept", "\x1b[" + std::string(26, '0') + "1;5A", {ext(72)}},
+        {"longest form kept", "\x1b[" + std::string(26, '0') + "1;5A", {ext(141)}},
         {"one byte longer: dropped", "\x1b[" + std::string(27, '0') + "1;5Ab", {ch('b')}},
         // UTF-8 to CP437.
         {"u umlaut", "\xc3\xbc", {ch(129)}},
@@ -195,6 +205,38 @@ const std::vector<Case>& cases() {
 TEST(KeyDecoder, TableOfSequences) {
     for (const Case& c : cases())
         EXPECT_EQ(show(decodeAll(c.bytes)), show(c.keys)) << c.what;
+}
+
+// Each modifier parameter xterm sends, on every key that has PC codes for
+// Shift, Ctrl and Alt. Alt wins over Ctrl and Ctrl over Shift, as on the
+// PC; Meta is taken for Alt; Shift leaves a cursor key as it is.
+TEST(KeyDecoder, ModifiersGiveThePcScanCodes) {
+    struct Key {
+        const char *name, *before, *after;
+        int plain, shift, ctrl, alt;
+    };
+    const Key keys[] = {
+        {"Up", "\x1b[1;", "A", 72, 72, 141, 152},      {"Down", "\x1b[1;", "B", 80, 80, 145, 160},
+        {"Right", "\x1b[1;", "C", 77, 77, 116, 157},   {"Left", "\x1b[1;", "D", 75, 75, 115, 155},
+        {"Home", "\x1b[1;", "H", 71, 71, 119, 151},    {"End", "\x1b[1;", "F", 79, 79, 117, 159},
+        {"Home 1~", "\x1b[1;", "~", 71, 71, 119, 151}, {"End 4~", "\x1b[4;", "~", 79, 79, 117, 159},
+        {"Ins", "\x1b[2;", "~", 82, 82, 146, 162},     {"Del", "\x1b[3;", "~", 83, 83, 147, 163},
+        {"PgUp", "\x1b[5;", "~", 73, 73, 132, 153},    {"PgDn", "\x1b[6;", "~", 81, 81, 118, 161},
+        {"F1", "\x1b[1;", "P", 59, 84, 94, 104},       {"F4", "\x1b[1;", "S", 62, 87, 97, 107},
+        {"F5", "\x1b[15;", "~", 63, 88, 98, 108},      {"F10", "\x1b[21;", "~", 68, 93, 103, 113},
+        {"F11", "\x1b[23;", "~", 133, 135, 137, 139},  {"F12", "\x1b[24;", "~", 134, 136, 138, 140},
+    };
+    for (const Key& k : keys) {
+        // xterm's parameter: 1 + Shift 1, Alt 2, Ctrl 4, Meta 8.
+        const int expected[] = {k.plain, k.shift, k.alt, k.alt, k.ctrl,
+                                k.ctrl,  k.alt,   k.alt, k.alt};
+        for (int parameter = 1; parameter <= 9; ++parameter) {
+            const std::string bytes = k.before + std::to_string(parameter) + k.after;
+            EXPECT_EQ(show(decodeAll(bytes)),
+                      show({ext(static_cast<uint8_t>(expected[parameter - 1]))}))
+                << k.name << " with modifier parameter " << parameter;
+        }
+    }
 }
 
 // A key that arrives in pieces (any split across reads) waits for its

@@ -96,7 +96,8 @@ TEST(Keyboard, AFloodOfParameterBytesIsDroppedAsItArrives) {
 }
 
 // A report that comes after its wait, even one that reads like a modified
-// F3, is used up when it arrives; with none awaited, the same bytes are F3.
+// F3, is used up when it arrives; with none awaited, the same bytes are
+// Ctrl-F3.
 TEST(Keyboard, ALateCursorReportIsNoKey) {
     for (int awaited : {1, 0}) {
         SCOPED_TRACE(awaited);
@@ -106,7 +107,7 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
         KeyEvent k = nextRealKey();
         if (awaited == 0) {
             EXPECT_EQ(k.kind, keyExtended);
-            EXPECT_EQ(k.code, 61);
+            EXPECT_EQ(k.code, 96);
             k = nextRealKey();
         }
         EXPECT_EQ(k.kind, keyCharacter);
