@@ -1,6 +1,7 @@
 """Keys on a real terminal beyond the plain ones: Alt from terminals that
-send it as the eighth bit, recall with Ctrl-P and Ctrl-N, and pasted text,
-which is typed and never run."""
+send it as the eighth bit, recall with Ctrl-P and Ctrl-N, Ctrl and Alt with
+the cursor keys, which do nothing, and pasted text, which is typed and never
+run."""
 
 import os
 import shutil
@@ -81,6 +82,38 @@ class Keys(unittest.TestCase):
                 t.wait_until(lambda s: s.row(s.cursor()[0]) == PROMPT + "x",
                              what="x typed on the command line")
                 t.close()
+
+    def test_ctrl_and_alt_with_the_cursor_keys_do_nothing(self):
+        for n in range(1, 301):
+            open(os.path.join(self.dir, "F%03d.TXT" % n), "w").close()
+        t = self.start_full()
+        first = t.text_rows()[0]
+        # On the command line: only the plain Left moves the cursor.
+        t.send_text("abc")
+        t.send_keys("C-Left", "M-Left", "C-M-Left")
+        t.send_text("x")
+        self.command_row(t, "abcx", row=24)
+        t.send_keys("Left")
+        t.send_text("y")
+        t.wait_until(lambda s: s.row(24) == PROMPT + "abcyx"
+                     and s.cursor() == (24, len(PROMPT + "abcy") + 1), what="y before x")
+        # In the listing: only the plain Home goes back to the first page.
+        t.send_keys("Escape", "NPage")
+        t.wait_until(lambda s: s.text_rows()[0] != first, what="PgDn")
+        second = t.text_rows()[:23]
+        t.send_keys("C-Home", "M-Home", "C-PPage", "M-PPage", "C-Up", "M-Up")
+        t.send_text("z")
+        self.command_row(t, "z", row=24)
+        self.assertEqual(t.text_rows()[:23], second)
+        t.send_keys("Home")
+        t.wait_until(lambda s: s.text_rows()[0] == first, what="Home to the first page")
+
+    def start_full(self):
+        """vesk over a listing longer than a page: the command row is 24."""
+        t = TmuxSession(with_prompt_row("C:\\WORK>vesk", vesk_binary()), 80, 25, cwd=self.dir)
+        self.addCleanup(t.close)
+        self.command_row(t, row=24)
+        return t
 
     def paste(self, t, text):
         """Pastes as a terminal does: marked when the program asked for it."""
