@@ -18,10 +18,15 @@ namespace {
 bool holds(const DisplayText& upper, const TypeText& type) {
     if (type.count == 0)
         return true;
+    if (type.count > upper.count)
+        return false;
     const uint8_t first = TypeText::folded(type.bytes[0], true);
-    for (int16_t i = 0; i + type.count <= upper.count; ++i) {
-        if (upper.bytes[i] != first)
+    const uint8_t* start = upper.bytes;
+    const uint8_t* last = upper.bytes + upper.count - type.count;
+    for (; start <= last; ++start) {
+        if (*start != first)
             continue;
+        int16_t i = static_cast<int16_t>(start - upper.bytes);
         int16_t j = 1;
         while (j < type.count && upper.bytes[i + j] == TypeText::folded(type.bytes[j], true))
             ++j;

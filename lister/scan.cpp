@@ -1,6 +1,7 @@
 #include "lister/scan.h"
 
 #include "lister/file_types.h"
+#include "lister/sort.h"
 #include "platform/dos.h"
 
 namespace {
@@ -15,7 +16,7 @@ bool namesDriveOrDirectory(const Text& spec) {
 }
 
 bool greaterEntry(const ListingEntry& a, const ListingEntry& b) {
-    return compareTexts(a.displayText, b.displayText) > 0;
+    return compareDisplayTexts(a.displayText, b.displayText) > 0;
 }
 
 // Once the table is full it is kept as a heap with its largest text in entry

@@ -14,7 +14,7 @@ void exchange(EntryTable& table, int16_t a, int16_t b) {
 }
 
 bool less(EntryTable& table, int16_t a, int16_t b) {
-    return compareTexts(textOfEntry(table, a), textOfEntry(table, b)) < 0;
+    return compareDisplayTexts(textOfEntry(table, a), textOfEntry(table, b)) < 0;
 }
 
 struct RangeStack {
@@ -57,14 +57,14 @@ int16_t sortEntries(EntryTable& table) {
             ++i;
             --j;
             // The pivot's own entry at hi stops this scan.
-            while (compareTexts(textOfEntry(table, i), pivot) < 0)
+            while (compareDisplayTexts(textOfEntry(table, i), pivot) < 0)
                 ++i;
-            while (compareTexts(textOfEntry(table, j), pivot) > 0 && i < j)
+            while (compareDisplayTexts(textOfEntry(table, j), pivot) > 0 && i < j)
                 --j;
             if (j > i)
                 exchange(table, i, j);
         }
-        if (i != hi && compareTexts(textOfEntry(table, i), textOfEntry(table, hi)) > 0)
+        if (i != hi && compareDisplayTexts(textOfEntry(table, i), textOfEntry(table, hi)) > 0)
             exchange(table, i, hi);
 
         // The smaller part goes on top and is sorted next, which keeps the

@@ -21,6 +21,9 @@ INSTALLED = {
     "share/doc/vesk/README.md", "share/doc/vesk/CHANGELOG.md", "share/doc/vesk/LICENSE",
     "share/doc/vesk/docs/screen.png",
 }
+# The DOS vesk-mod comes along where the 16-bit toolchain built it.
+if os.path.exists(os.path.join(BUILD, "vesk-mod.com")):
+    INSTALLED.add("share/vesk/vesk-mod.com")
 
 
 def files_under(root):
