@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr size_t kLongMatch = 64;
+
 int numberBits(uint32_t v) {
     int bits = 0;
     while (v > 1) {
@@ -70,7 +72,11 @@ std::vector<uint8_t> lzPack(const std::vector<uint8_t>& data) {
             while (i + longest < n && data[j + longest] == data[i + longest])
                 ++longest;
             uint32_t d = static_cast<uint32_t>(i - j);
+            // Past kLongMatch only the whole match is tried: a run of one
+            // byte would otherwise cost the square of its length twice over.
             for (size_t len = 2; len <= longest; ++len) {
+                if (len > kLongMatch && len < longest)
+                    len = longest;
                 uint32_t c = copyBits(static_cast<uint32_t>(len), d) + cost[i + len];
                 if (c < cost[i]) {
                     cost[i] = c;
@@ -78,6 +84,8 @@ std::vector<uint8_t> lzPack(const std::vector<uint8_t>& data) {
                     distance[i] = d;
                 }
             }
+            if (longest > kLongMatch)
+                break; // the nearest long match is as good as any
         }
     }
     Writer w;
