@@ -122,8 +122,9 @@ const ModifiedScans kModifiedScans[] = {
     {scanF11, 135, 137, 139},         {scanF12, 136, 138, 140},
 };
 
+// keyNone: a Ctrl or Alt combination the PC has no code for.
 KeyEvent withModifiers(KeyEvent key, uint8_t modifiers) {
-    if (key.kind != keyExtended || modifiers == 0)
+    if (modifiers == 0)
         return key;
     const bool alt = (modifiers & (modAlt | modMeta)) != 0, ctrl = (modifiers & modCtrl) != 0;
     const bool shift = (modifiers & modShift) != 0;
@@ -135,9 +136,9 @@ KeyEvent withModifiers(KeyEvent key, uint8_t modifiers) {
                                                      : key.code));
     }
     for (const ModifiedScans& m : kModifiedScans)
-        if (m.plain == key.code)
+        if (key.kind == keyExtended && m.plain == key.code)
             return extended(alt ? m.alt : ctrl ? m.ctrl : shift ? m.shift : m.plain);
-    return key;
+    return alt || ctrl ? KeyEvent{keyNone, 0} : key;
 }
 
 // xterm's modifier parameter: 1 + the modifier bits; none or 1 is none.
@@ -194,10 +195,13 @@ Decoded waitOrDrop(size_t count, const DecodeOptions& options) {
 }
 
 Decoded lookUp(const std::string& normalised, size_t length, uint8_t modifiers = 0) {
-    for (const Sequence& s : kSequences)
-        if (normalised == s.bytes)
-            return result(Decoded::keyDecoded, length,
-                          withModifiers(s.key, static_cast<uint8_t>(s.modifiers | modifiers)));
+    for (const Sequence& s : kSequences) {
+        if (normalised != s.bytes)
+            continue;
+        const KeyEvent key = withModifiers(s.key, static_cast<uint8_t>(s.modifiers | modifiers));
+        return key.kind == keyNone ? result(Decoded::dropped, length)
+                                   : result(Decoded::keyDecoded, length, key);
+    }
     return result(Decoded::dropped, length);
 }
 

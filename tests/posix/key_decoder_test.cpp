@@ -123,7 +123,9 @@ const std::vector<Case>& cases() {
         {"rxvt and console Shift-F3", "\x1b[25~", {ext(86)}},
         {"rxvt Shift-F10", "\x1b[34~", {ext(93)}},
         {"rxvt Ctrl-Shift-F10", "\x1b[34^", {ext(103)}},
-        {"modified keypad Enter is Enter", "\x1bO5M", {ch(13)}},
+        {"Shift with keypad Enter is Enter", "\x1bO2M", {ch(13)}},
+        {"Ctrl with keypad Enter: no PC code", "\x1bO5Mx", {ch('x')}},
+        {"Alt-Shift-Tab: no PC code", "\x1b[1;3Zx", {ch('x')}},
         {"modifier no terminal sends", "\x1b[1;17Ax", {ch('x')}},
         {"two modifier parameters", "\x1b[5;5;5~x", {ch('x')}},
         // Alt is ESC before the key.
@@ -150,6 +152,8 @@ const std::vector<Case>& cases() {
         // Esc.
         {"lone Esc", "\x1b", {ch(27)}},
         {"Esc Esc", "\x1b\x1b", {ch(27), ch(27)}},
+        // An arrow right after Esc is the arrow, not Alt with it: Esc then
+        // a key, typed quickly, arrive in one read.
         {"Esc before an arrow", "\x1b\x1b[A", {ch(27), ext(72)}},
         {"Esc before Enter", "\x1b\r", {ch(27), ch(13)}},
         // Sequences not in the table go whole, the next key stays.
