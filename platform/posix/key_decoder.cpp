@@ -128,7 +128,8 @@ KeyEvent withModifiers(KeyEvent key, uint8_t modifiers) {
         return key;
     const bool alt = (modifiers & (modAlt | modMeta)) != 0, ctrl = (modifiers & modCtrl) != 0;
     const bool shift = (modifiers & modShift) != 0;
-    if (key.code >= scanF1 && key.code < scanF1 + 10) {
+    const bool extendedKey = key.kind == keyExtended;
+    if (extendedKey && key.code >= scanF1 && key.code < scanF1 + 10) {
         const int f = key.code - scanF1;
         return extended(static_cast<uint8_t>(alt     ? 104 + f
                                              : ctrl  ? 94 + f
@@ -136,7 +137,7 @@ KeyEvent withModifiers(KeyEvent key, uint8_t modifiers) {
                                                      : key.code));
     }
     for (const ModifiedScans& m : kModifiedScans)
-        if (key.kind == keyExtended && m.plain == key.code)
+        if (extendedKey && m.plain == key.code)
             return extended(alt ? m.alt : ctrl ? m.ctrl : shift ? m.shift : m.plain);
     return alt || ctrl ? KeyEvent{keyNone, 0} : key;
 }
