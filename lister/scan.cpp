@@ -186,12 +186,14 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
             keepEntry(table, entry, sortedEnd);
         }
     }
+    RuleIndex rules;
+    indexRules(fileTypes, rules);
     for (int16_t k = 0; k < table.entryCount; ++k) {
         ListingEntry& entry = table.entries[k];
         uint8_t& ninth = entry.displayText.bytes[kMarkPosition - 1];
         uint8_t shown = ninth;
         ninth = static_cast<uint8_t>(entry.colour);
-        entry.colour = colourFor(fileTypes, entry.displayText);
+        entry.colour = colourFor(rules, entry.displayText);
         ninth = shown;
     }
     if (table.entryCount == 0) {

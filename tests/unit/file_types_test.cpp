@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
 
+using test_support::str;
 using test_support::text;
 
 FileTypeTable defaults() {
@@ -73,6 +75,36 @@ TEST(ColourFor, RulesAreAnyFourBytes) {
     EXPECT_EQ(colourOfName(table, "README"), 255);
     EXPECT_EQ(colourOfName(table, "AUTOEXEC.BAT"), 13);
     EXPECT_EQ(colourOfName(table, "LONGNAME.EXE"), 7);
+}
+
+// Rules and texts from a few characters, so that rules share first
+// characters, overlap and run past the end of a text: the colour is always
+// that of the first rule found anywhere in the text, letters in either case.
+TEST(ColourFor, AgreesWithASearchRuleByRule) {
+    std::mt19937 random(2024);
+    const char alphabet[] = {'.', 'a', 'A', 'b', 'B', ' ', '\x84', '\x8E'};
+    auto pick = [&] { return static_cast<uint8_t>(alphabet[random() % sizeof alphabet]); };
+    for (int run = 0; run < 3000; ++run) {
+        FileTypeTable table;
+        for (int16_t k = 0; k < kRuleCount; ++k) {
+            TypeText& type = table.rules[k].typeText;
+            type.clear();
+            // Mostly four characters, as the image holds them; shorter ones too.
+            const int16_t count = random() % 4 == 0 ? static_cast<int16_t>(random() % 4) : 4;
+            for (int16_t j = 0; j < count; ++j)
+                type.append(pick());
+            table.rules[k].colour = static_cast<int16_t>(k + 20);
+        }
+        DisplayText shown;
+        const int count = run % 5 == 0 ? static_cast<int>(random() % 13) : 12;
+        for (int i = 0; i < count; ++i)
+            shown.append(pick());
+        int16_t expected = 7;
+        for (int16_t k = kRuleCount - 1; k >= 0; --k)
+            if (shown.findIgnoringCase(table.rules[k].typeText) != 0)
+                expected = table.rules[k].colour;
+        ASSERT_EQ(colourFor(table, shown), expected) << "run " << run << " " << str(shown);
+    }
 }
 
 TEST(LoadFileTypes, TakesTheRulesOfTheOwnImage) {
