@@ -17,6 +17,41 @@ bool less(EntryTable& table, int16_t a, int16_t b) {
     return compareDisplayTexts(textOfEntry(table, a), textOfEntry(table, b)) < 0;
 }
 
+// The pivot, compared with every entry of its range: its three numbers of
+// four characters are worked out once.
+struct Pivot {
+    DisplayText text;
+    bool twelve;
+    uint32_t part[3];
+};
+
+Pivot pivotOf(const DisplayText& text) {
+    Pivot p;
+    p.text = text;
+    p.twelve = text.count == kDisplayTextLength;
+    for (int16_t k = 0; k < 3; ++k)
+        p.part[k] = fourCharacters(text.bytes + 4 * k);
+    return p;
+}
+
+// compareDisplayTexts(text, pivot.text).
+int compareWithPivot(const DisplayText& text, const Pivot& pivot) {
+    if (!pivot.twelve || text.count != kDisplayTextLength)
+        return compareTexts(text, pivot.text);
+    for (int16_t k = 0; k < 3; ++k) {
+        uint32_t x = fourCharacters(text.bytes + 4 * k);
+        if (x != pivot.part[k])
+            return x < pivot.part[k] ? -1 : 1;
+    }
+    return 0;
+}
+
+void exchangeEntries(ListingEntry* a, ListingEntry* b) {
+    ListingEntry held = *a;
+    *a = *b;
+    *b = held;
+}
+
 struct RangeStack {
     int16_t low[kRangeStackSlots + 1]; // slot 0 unused
     int16_t high[kRangeStackSlots + 1];
@@ -50,20 +85,25 @@ int16_t sortEntries(EntryTable& table) {
         if (less(table, hi, mid))
             exchange(table, mid, hi);
         exchange(table, mid, hi);
-        int16_t i = static_cast<int16_t>(lo - 1);
-        int16_t j = hi;
-        DisplayText pivot = textOfEntry(table, hi);
-        while (j > i) {
-            ++i;
-            --j;
+        // The scans walk the entries by pointer: i and j of entry numbers
+        // lo to hi, both always inside the range.
+        ListingEntry* const e = table.entries; // e[k - 1] is entry k
+        const Pivot pivot = pivotOf(e[hi - 1].displayText);
+        ListingEntry* pi = e + (lo - 1);
+        ListingEntry* pj = e + (hi - 2);
+        for (;;) {
             // The pivot's own entry at hi stops this scan.
-            while (compareDisplayTexts(textOfEntry(table, i), pivot) < 0)
-                ++i;
-            while (compareDisplayTexts(textOfEntry(table, j), pivot) > 0 && i < j)
-                --j;
-            if (j > i)
-                exchange(table, i, j);
+            while (compareWithPivot(pi->displayText, pivot) < 0)
+                ++pi;
+            while (compareWithPivot(pj->displayText, pivot) > 0 && pi < pj)
+                --pj;
+            if (pj <= pi)
+                break;
+            exchangeEntries(pi, pj);
+            ++pi;
+            --pj;
         }
+        int16_t i = static_cast<int16_t>(pi - e + 1);
         if (i != hi && compareDisplayTexts(textOfEntry(table, i), textOfEntry(table, hi)) > 0)
             exchange(table, i, hi);
 
