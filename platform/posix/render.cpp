@@ -109,10 +109,13 @@ class Renderer {
             else
                 clearTerminal(); // the rows do not line up: start afresh
         }
-        for (int row = 1; row <= drawRows_; ++row)
+        for (int row = 1; row <= drawRows_; ++row) {
+            const Cell* want = &wanted(row, 1);
+            const Cell* have = &shown(row, 1);
             for (int column = 1; column <= drawColumns_; ++column)
-                if (wanted(row, column) != shown(row, column))
+                if (want[column - 1] != have[column - 1])
                     sendCell(row, column);
+        }
         placeCursor();
     }
 
@@ -126,6 +129,8 @@ class Renderer {
     }
 
     void setAttribute(int attribute) {
+        if (attribute == t_.attribute)
+            return; // most cells: nothing to tell the terminal
         std::string p = sgrParameters(t_.attribute, attribute, options_);
         if (!p.empty()) {
             out_ += "\x1b[";
@@ -164,10 +169,15 @@ class Renderer {
     }
 
     void appendGlyph(uint8_t code) {
-        if (options_.utf8)
-            host::appendUtf8(out_, host::cp437ToUnicode(code));
-        else
+        if (options_.utf8) {
+            const uint32_t cp = host::cp437ToUnicode(code);
+            if (cp < 0x80)
+                out_ += static_cast<char>(cp); // most cells
+            else
+                host::appendUtf8(out_, cp);
+        } else {
             out_ += host::cp437ToAscii(code);
+        }
     }
 
     size_t glyphLength(uint8_t code) const {
@@ -185,7 +195,8 @@ class Renderer {
     }
 
     void sendCell(int row, int column) {
-        moveTo(row, column);
+        if (t_.cursorRow != row || t_.cursorColumn != column)
+            moveTo(row, column); // not for the next cell of a run
         const Cell& cell = wanted(row, column);
         setAttribute(cell.attribute);
         appendGlyph(cell.character);
@@ -193,7 +204,13 @@ class Renderer {
         advance();
     }
 
-    static size_t digits(int n) { return std::to_string(n).size(); }
+    // Of a row, a column or a gap: never negative.
+    static size_t digits(int n) {
+        size_t count = 1;
+        for (; n >= 10; n /= 10)
+            ++count;
+        return count;
+    }
 
     // The cheapest of: nothing, redrawing a few unchanged cells, CR, CR LF,
     // cursor forward, an absolute move.
