@@ -62,9 +62,13 @@ bool globMatches(std::string_view pattern, std::string_view name) {
 
 } // namespace
 
+bool matchesEveryName(std::string_view pattern) {
+    return pattern == "*" || pattern == "*.*";
+}
+
 bool nameMatches(std::string_view pattern, std::string_view name) {
-    if (pattern == "*" || pattern == "*.*")
-        return true; // the usual spec, asked of every name of a directory
+    if (matchesEveryName(pattern))
+        return true; // the usual spec
     if (!pattern.empty() && pattern.back() == '.') {
         if (name.find('.') != std::string_view::npos)
             return false;

@@ -10,5 +10,7 @@
 namespace host {
 
 bool nameMatches(std::string_view pattern, std::string_view name);
+// Whether the pattern takes every name ("*" and "*.*"), without looking at one.
+bool matchesEveryName(std::string_view pattern);
 
 } // namespace host

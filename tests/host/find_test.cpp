@@ -3,6 +3,7 @@
 #include "tests/host/files_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <sys/stat.h>
@@ -99,6 +100,28 @@ TEST_F(Find, EachSearchStartsAfreshAndEndsForGood) {
     findFirst(text("*.txt"));
     EXPECT_TRUE(findFirst(text("D:*.*")).empty());
     EXPECT_TRUE(findNext().empty()); // nothing left over from the search before
+}
+
+// A directory far larger than what one read of it gives: every ordinary
+// file comes back once, whatever lies beside it.
+TEST(FindLargeDirectory, EveryNameOnce) {
+    ScopedEnv utf8{"LC_ALL", "C.UTF-8"};
+    TempTree tree;
+    std::vector<std::string> expected;
+    for (int k = 0; k < 3000; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "a-long-name-that-fills-the-reads-%05d.txt", k);
+        if (k % 100 == 0) {
+            tree.directory(name); // passed over
+            tree.file(std::string(".") + name);
+            continue;
+        }
+        tree.file(name);
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found("*.*"), expected);
+    EXPECT_EQ(found("*5.TXT").size(), 300u); // k ending in 5, never a multiple of 100
 }
 
 // The directory is read while the names are handed out; a search given up
