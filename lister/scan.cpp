@@ -167,7 +167,12 @@ void scanEntries(const SpecList& specs, const FileTypeTable& fileTypes, const Te
         const Text& spec = specs.specs[t - 1];
         bool marked = t >= 2 && t <= kLastMarkedSpec && namesDriveOrDirectory(spec);
         uint8_t mark = marked ? marks.at(t) : 0;
-        for (Text name = findFirst(spec); !name.empty(); name = findNext()) {
+        for (bool first = true;; first = false) {
+            // Made in its place, not copied there: a text is 257 bytes, and
+            // a large directory has many names.
+            const Text name = first ? findFirst(spec) : findNext();
+            if (name.empty())
+                break;
             if (table.entryCount == kMaxEntries) {
                 if (sortedEnd < 0)
                     sortedEnd = settleFullTable(table);
