@@ -17,6 +17,7 @@ const char* usageText() {
            "you enter runs through your shell; then the listing is read again.\n"
            "\n"
            "Keys:\n"
+           "  blank to z                    typed into the line ({ | } ~ are not)\n"
            "  Ins                           switch between insert and overwrite\n"
            "  Left Right Backspace Del Esc  move, delete, clear the line\n"
            "  Up Down PgUp PgDn Home End    scroll the listing\n"
