@@ -12,69 +12,52 @@ void loadFileTypes(FileTypeTable& table) {
 }
 
 void indexRules(const FileTypeTable& table, RuleIndex& index) {
-    uint16_t shorterThanTwo = 0;
-    index.inEveryText = 0;
-    for (int16_t k = 0; k < kRuleCount; ++k) {
+    for (int16_t c = 0; c < 256; ++c)
+        index.starts[c] = false;
+    index.firstEmpty = kRuleCount;
+    for (int16_t k = kRuleCount - 1; k >= 0; --k) {
         const TypeText& type = table.rules[k].typeText;
-        TypeText& upper = index.upper[k];
-        upper.clear();
-        for (int16_t j = 0; j < type.count; ++j)
-            upper.append(TypeText::folded(type.bytes[j], true));
-        if (upper.count < 2)
-            shorterThanTwo = static_cast<uint16_t>(shorterThanTwo | 1u << k);
-        if (upper.count == 0)
-            index.inEveryText = static_cast<uint16_t>(index.inEveryText | 1u << k);
+        uint32_t word = 0, mask = 0;
+        for (int16_t j = type.count - 1; j >= 0; --j) {
+            word = word << 8 | TypeText::folded(type.bytes[j], true);
+            mask = mask << 8 | 0xFFu;
+        }
+        index.word[k] = word;
+        index.mask[k] = mask;
+        index.length[k] = type.count;
         index.colour[k] = table.rules[k].colour;
-    }
-    for (int16_t c = 0; c < 256; ++c) {
-        index.firstIs[c] = 0;
-        index.secondIs[c] = shorterThanTwo;
-    }
-    for (int16_t k = 0; k < kRuleCount; ++k) {
-        const TypeText& upper = index.upper[k];
-        if (upper.count >= 1)
-            index.firstIs[upper.bytes[0]] =
-                static_cast<uint16_t>(index.firstIs[upper.bytes[0]] | 1u << k);
-        if (upper.count >= 2)
-            index.secondIs[upper.bytes[1]] =
-                static_cast<uint16_t>(index.secondIs[upper.bytes[1]] | 1u << k);
+        if (type.count == 0)
+            index.firstEmpty = k;
+        else {
+            const uint8_t first = static_cast<uint8_t>(word & 0xFFu);
+            index.starts[first] = true;
+            if (first >= 'A' && first <= 'Z')
+                index.starts[first - 'A' + 'a'] = true;
+        }
     }
 }
 
 int16_t colourFor(const RuleIndex& index, const DisplayText& text) {
-    // Letters in either case: POSIX names keep theirs. The text is put in
-    // upper case once for all ten rules; a start of it is tried only for the
-    // rules that begin with its first two characters and come before the
-    // first rule found so far.
-    uint8_t upper[kDisplayTextLength + 1];
+    // Letters in either case: POSIX names keep theirs. The text in upper
+    // case, with room for a word read at each of its starts.
+    uint8_t upper[kDisplayTextLength + kTypeTextLength - 1] = {};
     const int16_t count = text.count;
     for (int16_t i = 0; i < count; ++i)
         upper[i] = TypeText::folded(text.bytes[i], true);
-    upper[count] = 0; // beyond the last start: only rules shorter than two fit there
-    uint16_t found = index.inEveryText;
+    int16_t best = index.firstEmpty;
     for (int16_t s = 0; s < count; ++s) {
-        // The rules before the lowest one found (all of them while none is).
-        const uint16_t before = static_cast<uint16_t>((found & (0u - found)) - 1u);
-        uint16_t candidates =
-            static_cast<uint16_t>(index.firstIs[upper[s]] & index.secondIs[upper[s + 1]] & before);
-        for (int16_t k = 0; candidates != 0;
-             ++k, candidates = static_cast<uint16_t>(candidates >> 1)) {
-            const TypeText& type = index.upper[k];
-            if ((candidates & 1u) == 0 || type.count > count - s)
-                continue;
-            int16_t j = 2;
-            while (j < type.count && upper[s + j] == type.bytes[j])
-                ++j;
-            if (j >= type.count) {
-                found = static_cast<uint16_t>(found | 1u << k);
-                break; // the lowest of the candidates here
+        if (!index.starts[upper[s]])
+            continue;
+        const uint32_t word = upper[s] | upper[s + 1] << 8 | upper[s + 2] << 16 |
+                              static_cast<uint32_t>(upper[s + 3]) << 24;
+        // Only a rule before the best one found so far can do better.
+        for (int16_t k = 0; k < best; ++k)
+            if (index.length[k] <= count - s && (word & index.mask[k]) == index.word[k]) {
+                best = k;
+                break;
             }
-        }
     }
-    for (int16_t k = 0; k < kRuleCount; ++k)
-        if ((found & 1u << k) != 0)
-            return index.colour[k];
-    return 7;
+    return best < kRuleCount ? index.colour[best] : static_cast<int16_t>(7);
 }
 
 int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {

@@ -3,14 +3,16 @@
 
 #include "lister/records.h"
 
-// The rules made ready for colouring a whole listing, so that each text is
-// read once for all ten: bit k of a mask stands for rule k + 1.
+// The rules made ready for colouring a whole listing: each text is read
+// once for all ten, and a rule is tried only where a text has a character
+// that some rule begins with.
 struct RuleIndex {
-    uint16_t firstIs[256];  // the rules whose type text begins with the character
-    uint16_t secondIs[256]; // the same for the second character, and the shorter rules
-    uint16_t inEveryText;   // the rules of no characters
-    TypeText upper[kRuleCount];
+    bool starts[256];          // some rule begins with the character
+    uint32_t word[kRuleCount]; // the type text in upper case, its first character lowest
+    uint32_t mask[kRuleCount]; // the bytes of the word the type text has
+    int16_t length[kRuleCount];
     int16_t colour[kRuleCount];
+    int16_t firstEmpty; // the first rule of no characters, which is in every text
 };
 
 // The rules the program's own image file holds; the built-in defaults when
