@@ -17,35 +17,6 @@ bool less(EntryTable& table, int16_t a, int16_t b) {
     return compareDisplayTexts(textOfEntry(table, a), textOfEntry(table, b)) < 0;
 }
 
-// The pivot, compared with every entry of its range: its three numbers of
-// four characters are worked out once.
-struct Pivot {
-    DisplayText text;
-    bool twelve;
-    uint32_t part[3];
-};
-
-Pivot pivotOf(const DisplayText& text) {
-    Pivot p;
-    p.text = text;
-    p.twelve = text.count == kDisplayTextLength;
-    for (int16_t k = 0; k < 3; ++k)
-        p.part[k] = fourCharacters(text.bytes + 4 * k);
-    return p;
-}
-
-// compareDisplayTexts(text, pivot.text).
-int compareWithPivot(const DisplayText& text, const Pivot& pivot) {
-    if (!pivot.twelve || text.count != kDisplayTextLength)
-        return compareTexts(text, pivot.text);
-    for (int16_t k = 0; k < 3; ++k) {
-        uint32_t x = fourCharacters(text.bytes + 4 * k);
-        if (x != pivot.part[k])
-            return x < pivot.part[k] ? -1 : 1;
-    }
-    return 0;
-}
-
 void exchangeEntries(ListingEntry* a, ListingEntry* b) {
     ListingEntry held = *a;
     *a = *b;
@@ -88,14 +59,14 @@ int16_t sortEntries(EntryTable& table) {
         // The scans walk the entries by pointer: i and j of entry numbers
         // lo to hi, both always inside the range.
         ListingEntry* const e = table.entries; // e[k - 1] is entry k
-        const Pivot pivot = pivotOf(e[hi - 1].displayText);
+        const DisplayText pivot = e[hi - 1].displayText;
         ListingEntry* pi = e + (lo - 1);
         ListingEntry* pj = e + (hi - 2);
         for (;;) {
             // The pivot's own entry at hi stops this scan.
-            while (compareWithPivot(pi->displayText, pivot) < 0)
+            while (compareDisplayTexts(pi->displayText, pivot) < 0)
                 ++pi;
-            while (compareWithPivot(pj->displayText, pivot) > 0 && pi < pj)
+            while (compareDisplayTexts(pj->displayText, pivot) > 0 && pi < pj)
                 --pj;
             if (pj <= pi)
                 break;
