@@ -31,7 +31,7 @@ struct RangeStack {
 
 } // namespace
 
-int16_t sortEntries(EntryTable& table) {
+int16_t quicksortEntries(EntryTable& table) {
     RangeStack stack;
     stack.low[1] = 1;
     stack.high[1] = table.entryCount;
@@ -95,4 +95,80 @@ int16_t sortEntries(EntryTable& table) {
             deepest = stack.depth;
     }
     return deepest;
+}
+
+namespace {
+
+// Entry numbers from 0 in the order of their twelve characters, one stable
+// counting pass per character from the last; a character the same in every
+// text needs no pass.
+int16_t* radixOrder(const EntryTable& table, int16_t* order, int16_t* spare) {
+    const ListingEntry* e = table.entries;
+    const int16_t n = table.entryCount;
+    for (int16_t k = 0; k < n; ++k)
+        order[k] = k;
+    int16_t start[256];
+    for (int16_t p = kDisplayTextLength - 1; p >= 0; --p) {
+        for (int16_t c = 0; c < 256; ++c)
+            start[c] = 0;
+        for (int16_t k = 0; k < n; ++k)
+            ++start[e[k].displayText.bytes[p]];
+        if (start[e[0].displayText.bytes[p]] == n)
+            continue;
+        int16_t at = 0;
+        for (int16_t c = 0; c < 256; ++c) {
+            const int16_t count = start[c];
+            start[c] = at;
+            at = static_cast<int16_t>(at + count);
+        }
+        for (int16_t k = 0; k < n; ++k)
+            spare[start[e[order[k]].displayText.bytes[p]]++] = order[k];
+        int16_t* sorted = spare;
+        spare = order;
+        order = sorted;
+    }
+    return order;
+}
+
+} // namespace
+
+void sortEntries(EntryTable& table) {
+    ListingEntry* e = table.entries;
+    const int16_t n = table.entryCount;
+    // A few entries are ordered sooner than the radix sort's 256 counters
+    // are set up; another length than the scan's is the quicksort's too.
+    bool twelve = n >= 32;
+    for (int16_t k = 0; k < n && twelve; ++k)
+        twelve = e[k].displayText.count == kDisplayTextLength;
+    if (!twelve) {
+        quicksortEntries(table);
+        return;
+    }
+    int16_t first[kMaxEntries], second[kMaxEntries];
+    int16_t* order = radixOrder(table, first, second);
+    // Entries of the same text in other colours: only the quicksort knows
+    // where it leaves them.
+    for (int16_t k = 1; k < n; ++k) {
+        const ListingEntry& a = e[order[k - 1]];
+        const ListingEntry& b = e[order[k]];
+        if (a.colour != b.colour && compareDisplayTexts(a.displayText, b.displayText) == 0) {
+            quicksortEntries(table);
+            return;
+        }
+    }
+    // Entry order[k] goes to place k: each cycle of places is followed once.
+    for (int16_t k = 0; k < n; ++k) {
+        if (order[k] == k)
+            continue;
+        const ListingEntry held = e[k];
+        int16_t place = k;
+        while (order[place] != k) {
+            const int16_t from = order[place];
+            e[place] = e[from];
+            order[place] = place;
+            place = from;
+        }
+        e[place] = held;
+        order[place] = place;
+    }
 }

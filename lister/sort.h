@@ -1,4 +1,4 @@
-// In-place quicksort of the listing by display text, without recursion.
+// The listing put in order by display text.
 #pragma once
 
 #include "lister/records.h"
@@ -27,5 +27,13 @@ inline int compareDisplayTexts(const DisplayText& a, const DisplayText& b) {
     return x == y ? 0 : x < y ? -1 : 1;
 }
 
-// Gives the deepest RangeStack depth the sort reached.
-int16_t sortEntries(EntryTable& table);
+// The listing in the order of its texts, entries of the same text as the
+// quicksort below leaves them. Where no two entries of the same text differ
+// in colour any sort gives that order, and the scan's texts are put in it by
+// their characters (a radix sort, without the quicksort's branches that no
+// processor can predict); otherwise the quicksort does it.
+void sortEntries(EntryTable& table);
+
+// In-place quicksort of the listing, without recursion. Gives the deepest
+// RangeStack depth it reached.
+int16_t quicksortEntries(EntryTable& table);
