@@ -303,12 +303,33 @@ def main():
     env = dict(os.environ, COLUMNS="80", LC_ALL=os.environ.get("LC_ALL", "C.UTF-8"))
     env.pop("TMUX", None)
     env.pop("TMUX_PANE", None)
-    if args.only in (None, "whole"):
-        whole_runs(args, env)
-    if args.only in (None, "idle"):
-        idle_wakeups(args, env)
-    if args.only in (None, "tmux"):
-        tmux_frame(args, env)
+    programs = installed_copies(args)
+    try:
+        if args.only in (None, "whole"):
+            whole_runs(args, env)
+        if args.only in (None, "idle"):
+            idle_wakeups(args, env)
+        if args.only in (None, "tmux"):
+            tmux_frame(args, env)
+    finally:
+        shutil.rmtree(programs, ignore_errors=True)
+
+
+def installed_copies(args):
+    """vesk (with the image beside it) and the floor program copied to a
+    directory of their own, and measured there: a program the linker has
+    just written starts measurably slower than the same bytes copied (on
+    Linux its file is in the page cache in small pieces), and an installed
+    program is a copy."""
+    programs = tempfile.mkdtemp(prefix="vesk-bench-programs-")
+    image = os.path.join(os.path.dirname(args.vesk), "vesk.com")
+    if os.path.exists(image):
+        shutil.copy(image, programs)
+    for attribute in ("vesk", "floor"):
+        copy = os.path.join(programs, os.path.basename(getattr(args, attribute)))
+        shutil.copy(getattr(args, attribute), copy)
+        setattr(args, attribute, copy)
+    return programs
 
 
 if __name__ == "__main__":
