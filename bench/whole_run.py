@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Whole runs of vesk (list, then leave with Enter) against `ls -C --color=always`
-and the getdents64 floor program, interleaved, on directories of files created
-in name order and in random order, on ext4 and tmpfs. Prints median wall
+and the getdents64 floor program (also linked statically), interleaved, on
+directories of files created in name order and in random order, on ext4 and
+tmpfs. Prints median wall
 times, the ratios taken pair by pair, and the peak memory of each program;
 then the wake-ups of an idle vesk and the first frame in a tmux pane.
 
@@ -129,14 +130,16 @@ def whole_runs(args, env):
         ("vesk", [args.vesk], b"\r"),
         ("ls", [shutil.which("ls"), "-C", "--color=always"], b""),
         ("floor", [args.floor], b""),
+        ("static", [args.floor_static], b""),
     ]
     peaks = {}
     print("whole run (list, then leave), %d interleaved runs of each: median wall times, the"
           " median of the\nratios run by run (wall time; CPU time after the bar), the largest"
-          " peak resident memory" % args.runs)
-    print("%-6s %-7s %8s | %8s %8s %8s | %7s %8s | %7s %8s | %7s %7s %8s" %
-          ("fs", "order", "files", "vesk ms", "ls ms", "floor ms", "v/ls", "v/floor",
-           "cpu v/ls", "v/floor", "vesk KB", "ls KB", "floor KB"))
+          " peak resident memory;\n\"static\" is the floor program linked statically, as vesk"
+          " is" % args.runs)
+    print("%-6s %-7s %8s | %8s %8s %8s %8s | %7s %8s %8s | %7s %8s | %7s %7s %8s" %
+          ("fs", "order", "files", "vesk ms", "ls ms", "floor ms", "static", "v/ls", "v/floor",
+           "v/static", "cpu v/ls", "v/floor", "vesk KB", "ls KB", "floor KB"))
     for label, root in (("ext4", args.ext4), ("tmpfs", args.tmpfs)):
         if not root:
             continue
@@ -147,10 +150,11 @@ def whole_runs(args, env):
                 wall = {n: statistics.median(r[0] for r in results[n]) * 1000 for n in results}
                 peak = {n: max(r[2] for r in results[n]) for n in results}
                 peaks[(label, size, order)] = peak["vesk"]
-                print("%-6s %-7s %8d | %8.2f %8.2f %8.2f | %6.2fx %7.2fx | %7.2fx %7.2fx |"
-                      " %7d %7d %8d" %
+                print("%-6s %-7s %8d | %8.2f %8.2f %8.2f %8.2f | %6.2fx %7.2fx %7.2fx |"
+                      " %7.2fx %7.2fx | %7d %7d %8d" %
                       (label, order, size, wall["vesk"], wall["ls"], wall["floor"],
-                       ratio(results, "vesk", "ls"), ratio(results, "vesk", "floor"),
+                       wall["static"], ratio(results, "vesk", "ls"),
+                       ratio(results, "vesk", "floor"), ratio(results, "vesk", "static"),
                        ratio(results, "vesk", "ls", 1), ratio(results, "vesk", "floor", 1),
                        peak["vesk"], peak["ls"], peak["floor"]), flush=True)
     small = [v for (_, s, _), v in peaks.items() if s == 1200]
@@ -277,6 +281,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--vesk", default=os.path.join(build, "vesk"))
     parser.add_argument("--floor", default=os.path.join(build, "bench", "getdents_floor"))
+    parser.add_argument("--floor-static",
+                        default=os.path.join(build, "bench", "getdents_floor_static"))
     parser.add_argument("--launcher", default=os.path.join(build, "bench", "measure_run"))
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--sizes", type=int, nargs="+", default=[10, 1200, 20000, 200000])
@@ -294,6 +300,7 @@ def main():
         in_pane(args)
         return
     args.floor = os.path.abspath(args.floor)
+    args.floor_static = os.path.abspath(args.floor_static)
     args.launcher = os.path.abspath(args.launcher)
     for label in ("ext4", "tmpfs"):
         root = getattr(args, label)
@@ -316,7 +323,7 @@ def main():
 
 
 def installed_copies(args):
-    """vesk (with the image beside it) and the floor program copied to a
+    """vesk (with the image beside it) and the floor programs copied to a
     directory of their own, and measured there: a program the linker has
     just written starts measurably slower than the same bytes copied (on
     Linux its file is in the page cache in small pieces), and an installed
@@ -325,7 +332,7 @@ def installed_copies(args):
     image = os.path.join(os.path.dirname(args.vesk), "vesk.com")
     if os.path.exists(image):
         shutil.copy(image, programs)
-    for attribute in ("vesk", "floor"):
+    for attribute in ("vesk", "floor", "floor_static"):
         copy = os.path.join(programs, os.path.basename(getattr(args, attribute)))
         shutil.copy(getattr(args, attribute), copy)
         setattr(args, attribute, copy)
