@@ -4,6 +4,7 @@
 #include "platform/posix/colour_map.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace posix {
 
@@ -109,9 +110,13 @@ class Renderer {
             else
                 clearTerminal(); // the rows do not line up: start afresh
         }
+        static_assert(sizeof(Cell) == 2, "cells compared as bytes");
         for (int row = 1; row <= drawRows_; ++row) {
             const Cell* want = &wanted(row, 1);
             const Cell* have = &shown(row, 1);
+            // Most rows of a frame are as the terminal shows them.
+            if (std::memcmp(want, have, sizeof(Cell) * static_cast<size_t>(drawColumns_)) == 0)
+                continue;
             for (int column = 1; column <= drawColumns_; ++column)
                 if (want[column - 1] != have[column - 1])
                     sendCell(row, column);
