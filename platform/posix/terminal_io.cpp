@@ -295,7 +295,20 @@ void resumeTerminal() {
     // A resize while the command ran went to the command, not to us.
     takeTerminalSize();
     int row = 0, column = 0;
-    const bool known = askCursorPosition(row, column);
+    bool known = askCursorPosition(row, column);
+    bool wrapProbed = false;
+    // In the last column the terminal may hold a wrap for the next
+    // character, where the PC has already gone to the next row. A blank
+    // tells: it lands there, or in the last column, and is overwritten next.
+    if (known && column >= s.terminal.columns) {
+        writeOut(" ");
+        int after = 0, next = 0;
+        if (askCursorPosition(after, next) && next < column) {
+            row = after;
+            column = next - 1;
+        }
+        wrapProbed = true;
+    }
     // What the command printed stays: the cells are taken as blank on both
     // sides, so only what the program writes from now on is sent, and its
     // next clear of the screen reaches the terminal.
@@ -311,8 +324,9 @@ void resumeTerminal() {
     t.cells = topRows(m, t.rows);
     t.firstRow = firstRow;
     t.untrusted = true;
-    t.cursorRow = known ? row : 0;
-    t.cursorColumn = known ? column : 0;
+    // Past the blank the terminal's cursor is placed anew.
+    t.cursorRow = known && !wrapProbed ? row : 0;
+    t.cursorColumn = known && !wrapProbed ? column : 0;
     t.attribute = -1;
     t.cursorShown = -1;
 }

@@ -205,6 +205,28 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(t.text_rows()[:29], [str(n) for n in range(12, 41)])
                 t.close()
 
+    def test_the_pause_follows_output_that_ends_in_the_last_column(self):
+        # A terminal holds its cursor on column 80 until the next character
+        # wraps it; the PC moves it to the next row at once. Either way the
+        # 80th character stays and the message starts on the row below, also
+        # where that row is reached by scrolling the screen.
+        for height, files in ((25, 0), (24, 0), (25, 150), (24, 150)):
+            with self.subTest(height=height, files=files):
+                for n in range(files):
+                    self.touch("F%d.TXT" % n)
+                t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()), height=height)
+                self.wait_command_row(t)
+                t.send_text("printf '%79sX' ''")
+                t.send_keys("Enter")
+                t.wait_for_text("continue.")
+                rows = t.text_rows()
+                at = rows.index("Press Enter to continue.")
+                self.assertEqual(rows[at - 1], " " * 79 + "X", rows)
+                self.assertEqual(t.cursor(), (at + 1, 25))
+                t.close()
+                for n in range(files):
+                    os.remove(os.path.join(self.dir, "F%d.TXT" % n))
+
     def test_waiting_at_the_prompt_wakes_only_for_keys_and_signals(self):
         # Counted in the kernel's tally of the times vesk was scheduled: an
         # idle wait is one blocked call, a resize or a key ends it at once.
