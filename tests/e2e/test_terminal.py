@@ -429,6 +429,15 @@ class ScriptedInput(unittest.TestCase):
         self.assertIn("ppi\n", out)  # the command's output: Left was decoded, not typed
         self.assertIn("directory prompt", out)
 
+    def test_a_command_reads_the_keys_that_follow_its_line(self):
+        # As from the PC's keyboard buffer: what the command reads is gone
+        # from vesk's keys, and vesk goes on with what the command left.
+        r = self.run_vesk(b"head -c 4 >got; echo =$(cat got)=\rabcd\r\r")
+        self.assertEqual(r.returncode, 0)
+        out = r.stdout.decode("utf-8")
+        self.assertIn("=abcd=", out)
+        self.assertIn("directory prompt", out)
+
     def test_the_end_of_input_ends_the_program(self):
         r = self.run_vesk(b"abc")
         self.assertEqual(r.returncode, 0)
