@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,7 +32,18 @@ Text imageFileName() {
     if (search == host::ImageSearch::found)
         return host::textOfBytes(path);
     if (search == host::ImageSearch::none) {
-        errno = ENOENT;
+        // Only ordinary files are images: a name that is something else is
+        // told for what it is. Otherwise stat's errno says why (missing, or
+        // out of reach).
+        struct stat st;
+        if (stat("vesk.com", &st) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                errno = EISDIR;
+            } else {
+                errno = 0;
+                ownReason() = "not an ordinary file";
+            }
+        }
     } else {
         errno = 0;
         ownReason() = "more than one file of that name in other letter case";

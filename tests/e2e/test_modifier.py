@@ -251,5 +251,25 @@ class PipedModifierTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.dir), [])
 
 
+    def test_a_name_that_is_no_ordinary_file_is_refused_with_what_it_is(self):
+        os.remove(self.image_path)
+        path = os.path.join(self.dir, "vesk.com")
+        cases = (
+            (os.mkdir, b"Is a directory"),
+            (os.mkfifo, b"not an ordinary file"),
+            (lambda p: os.symlink("/dev/zero", p), b"not an ordinary file"),
+        )
+        for make, reason in cases:
+            with self.subTest(reason=reason):
+                make(path)
+                try:
+                    r = self.run_modifier(b"999\r", stdout=subprocess.PIPE)
+                finally:
+                    (os.rmdir if os.path.isdir(path) and not os.path.islink(path) else os.remove)(path)
+                self.assertEqual((r.returncode, r.stderr),
+                                 (1, b"vesk-mod: vesk.com: " + reason + b"\n"))
+                self.assertIn(b"Not the correct version.", r.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()
