@@ -39,6 +39,31 @@ class Commands(unittest.TestCase):
         self.assertEqual(listing(back, 1), [entry("TOP.TXT").rstrip()])
         self.assertNotIn(PAUSE, "\n".join(sub.rows() + back.rows()))
 
+    def test_drive_changes_and_the_root_rebuild_the_prompt_from_that_drive(self):
+        self.drive.make_files("TOP.TXT")
+        other = os.path.join(self.drive.root, "OTHER")
+        os.makedirs(os.path.join(other, "SUB"))
+        for path in ("ON_D.EXE", os.path.join("SUB", "DEEP.BAS")):
+            with open(os.path.join(other, path), "w") as f:
+                f.write("x")
+        # Each line, then the prompt and the first entry of the listing
+        # that follows at once.
+        cases = [("cd \\", "C:\\>", entry("DOSBOX.CNF")),
+                 ("d:", "D:\\>", entry("ON_D.EXE")),
+                 ("cd SUB", "D:\\SUB>", entry("DEEP.BAS")),
+                 ("a:", "D:\\SUB>", entry("DEEP.BAS")),  # no drive A: D stays current
+                 ("c:", "C:\\>", entry("DOSBOX.CNF"))]
+        keys = []
+        for command, _, _ in cases:
+            keys += line(command) + [DUMP]
+        run = self.drive.run(keys + [ENTER], before=['mount d "%s"' % other])
+        self.assertEqual(len(run.screens), len(cases), run.final)
+        for (command, prompt, first), s in zip(cases, run.screens):
+            self.assertEqual(s.row(1)[:12], first, command)
+            row = s.cursor[0]
+            self.assertEqual((s.row(row), s.cursor), (prompt, (row, len(prompt) + 2)), command)
+            self.assertNotIn(PAUSE, "\n".join(s.rows()), command)
+
     def test_shell_opens_an_interactive_interpreter(self):
         self.drive.make_files("ONE.TXT")
         run = self.drive.run(line("shell") + line("copy ONE.TXT TWO.TXT") + line("exit")

@@ -90,6 +90,31 @@ class Lister(unittest.TestCase):
         # The recalled line runs like a typed one.
         self.assertEqual(ran.rows()[3:5], ["two", PAUSE])
 
+    def test_the_cursor_stops_at_column_80_although_the_console_moves_on(self):
+        # Printing into column 80 takes the console's cursor to the next row;
+        # the line's own cursor stays on the command row.
+        self.drive.make_files("ALPHA.TXT")
+        body = "".join(chr(ord("a") + i % 26) for i in range(70))  # columns 10 to 79
+        keys = (text(body + "X") + [DUMP] + text("Y") + [DUMP] + [INS] + text("Z") + [DUMP]
+                + [INS] + [LEFT] * 5 + text("Q") + [DUMP] + [ESC, DUMP]
+                + line("echo " + body[:65] + "W") + [ENTER] + line("echo v") + [ENTER]
+                + [ALT_U, ALT_U, DUMP, ALT_U, DUMP, ESC, ENTER])
+        run = self.drive.run(keys)
+        appended, refused, overwritten, inserted, cleared, long, short = run.screens
+        row3 = "C:\\WORK> " + body
+        self.assertEqual((appended.rows()[2:4], appended.cursor), ([row3 + "X", ""], (3, 80)))
+        self.assertEqual((refused.rows()[2:4], refused.cursor), ([row3 + "X", ""], (3, 80)))
+        self.assertEqual((overwritten.row(3), overwritten.cursor), (row3 + "Z", (3, 80)))
+        # An insert reprints the line, which now runs on to the next row.
+        self.assertEqual((inserted.rows()[2:4], inserted.cursor),
+                         ([row3[:74] + "Q" + row3[74:], "Z"], (3, 76)))
+        self.assertEqual((cleared.rows()[2:4], cleared.cursor), (["C:\\WORK>", ""], (3, 10)))
+        # A recalled line of 71 characters reaches column 80; the cursor goes
+        # past it. The next, shorter one blanks only to column 78.
+        self.assertEqual(long.rows()[2:4], ["C:\\WORK> echo " + body[:65] + "W", ""])
+        self.assertEqual(short.rows()[2:4], ["C:\\WORK> echo v" + " " * 63 + body[64] + "W", ""])
+        self.assertEqual(short.cursor, (3, 16))
+
     def test_recolour_then_relist_with_marks(self):
         self.drive.make_files("ALPHA.TXT", "NOTES.TXT", "SUB\\BETA.DOC")
         run = self.drive.run([DUMP] + line(">012 NOTES") + [DUMP]

@@ -1,6 +1,7 @@
 """The DOS vesk-mod in DOSBox: a rule changed and saved with 999 shows in
-vesk's next start; a file of another size is refused; a failed write-back
-says so and ends with exit code 1."""
+vesk's next start; the prompts take the first item of a line; a file of
+another size is refused; a failed write-back says so and ends with exit
+code 1."""
 
 import os
 import subprocess
@@ -8,8 +9,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import (DUMP, ENTER, FAIL_WRITES, DosDrive, build_dir, line,  # noqa: E402
-                            text)
+from dosbox_harness import (BACKSPACE, DUMP, ENTER, ESC, FAIL_WRITES, LEFT, RIGHT,  # noqa: E402
+                            DosDrive, build_dir, line, text)
 
 RULE_7_COLOUR = 135 + 6 * 7 - 1  # offsets in the file, from 0
 RULE_7_TEXT = 7777 + 8 * 7 - 1
@@ -50,6 +51,34 @@ class Modifier(unittest.TestCase):
         self.drive.make_files("NOTES.LOG", "NOTES.TXT")
         listed = self.drive.run([DUMP, ENTER]).screens[0]
         self.assertEqual([listed.attr(1, 1), listed.attr(1, 14)], [12, 7])
+
+    def test_the_prompts_read_the_first_item_of_dos_line_input(self):
+        # (number line, field keys to the end of the edit, colour line, the
+        # rule's text and colour after)
+        cases = [("5 7", text("ab") + [LEFT, BACKSPACE, BACKSPACE] + text("XYZWV\r"), "&H0E",
+                  5, b"XYZV", 14),
+                 ('"3"', [RIGHT] * 5 + text("!\r"), "255", 3, b".BA!", 13),
+                 ("65538", text("E\r"), "1", 2, b"EEXE", 13),
+                 ("  4,9", [ESC], "-3", 4, b".BAS", 9),
+                 ("8" + " " * 48, [ENTER], "2", 8, b"READ", 2),  # the echo fills the row
+                 ("9", [ENTER], "254", 9, b".LZH", 254),
+                 ("10", [ENTER], "x", 10, b".ZIP", 14)]
+        keys = []
+        for number, field, colour, _, _, _ in cases:
+            keys += line(number) + field + line(colour)
+        # Outside 1 to 10 the table comes back without a question.
+        keys += line("0") + line("11") + line("") + [DUMP] + line("999")
+        before = self.image()
+        run = self.drive.run(keys, program="VESK-MOD.COM", directory="\\")
+        asking = run.screens[0]
+        self.assertEqual((asking.rows()[16:20], asking.cursor),
+                         (["", "Number to change (999 to quit)?", "", ""], (18, 32)))
+        self.assertEqual(run.final.exit_code, 0)
+        expected = bytearray(before)
+        for _, _, _, rule, type_text, colour in cases:
+            expected[135 + 6 * rule - 1] = colour
+            expected[7777 + 8 * rule - 1:7777 + 8 * rule + 3] = type_text
+        self.assertEqual(self.image(), bytes(expected))
 
     def test_a_rule_changed_by_the_posix_vesk_mod_shows_in_the_dos_vesk(self):
         # One file for both systems: the POSIX vesk-mod, fed through a pipe,
