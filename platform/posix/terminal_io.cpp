@@ -317,7 +317,9 @@ void resumeTerminal() {
     // The terminal's rows stand for the screen's rows from the window's top.
     const int firstRow = std::max(1, std::min(t.firstRow, m.rows - t.rows + 1));
     m.cursorRow = known ? std::min(row + firstRow - 1, m.rows) : m.rows;
-    m.cursorColumn = known ? std::min(column, kColumns) : 1;
+    // Past column 80 (a wider terminal) it stands where the PC's cursor
+    // would after that much output: on the row below.
+    m.cursorColumn = known ? column : 1;
     m.scrolls = 0;
     m.cleared = false;
     m.changed = true;

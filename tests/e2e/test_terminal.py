@@ -206,23 +206,28 @@ class Terminal(unittest.TestCase):
                 t.close()
 
     def test_the_pause_follows_output_that_ends_in_the_last_column(self):
-        # A terminal holds its cursor on column 80 until the next character
-        # wraps it; the PC moves it to the next row at once. Either way the
-        # 80th character stays and the message starts on the row below, also
-        # where that row is reached by scrolling the screen.
-        for height, files in ((25, 0), (24, 0), (25, 150), (24, 150)):
-            with self.subTest(height=height, files=files):
+        # A terminal holds its cursor on its last column until the next
+        # character wraps it; the PC moves it to the next row at once. Either
+        # way the output stays whole and the message starts on the row below,
+        # also where that row is reached by scrolling the screen. On a wider
+        # terminal, a cursor past column 80 stands where the PC's would.
+        pause = "Press Enter to continue."
+        for width, height, files, length, column in (
+                (80, 25, 0, 80, 1), (80, 24, 0, 80, 1), (80, 25, 150, 80, 1), (80, 24, 150, 80, 1),
+                (100, 25, 0, 85, 6), (100, 25, 0, 100, 1), (100, 24, 150, 85, 6)):
+            with self.subTest(width=width, height=height, files=files, length=length):
                 for n in range(files):
                     self.touch("F%d.TXT" % n)
-                t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()), height=height)
+                t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()), width, height)
                 self.wait_command_row(t)
-                t.send_text("printf '%79sX' ''")
+                t.send_text("printf '%%%dsX' ''" % (length - 1))
                 t.send_keys("Enter")
                 t.wait_for_text("continue.")
                 rows = t.text_rows()
-                at = rows.index("Press Enter to continue.")
-                self.assertEqual(rows[at - 1], " " * 79 + "X", rows)
-                self.assertEqual(t.cursor(), (at + 1, 25))
+                at = [i for i, r in enumerate(rows) if r.endswith(pause)][0]
+                self.assertEqual(rows[at - 1], " " * (length - 1) + "X", rows)
+                self.assertEqual(rows[at], " " * (column - 1) + pause, rows)
+                self.assertEqual(t.cursor(), (at + 1, column + len(pause)))
                 t.close()
                 for n in range(files):
                     os.remove(os.path.join(self.dir, "F%d.TXT" % n))
