@@ -46,6 +46,10 @@ Text dosFormOfDirectory(const std::string& posixPath) {
     if (posixPath.empty() || posixPath[0] != '/')
         return Text{};
     std::string path = LocaleText().toPc(posixPath);
+    // The prompt is console output, where these would end its row.
+    for (char& c : path)
+        if (c == '\n' || c == '\r')
+            c = '?';
     std::vector<std::string> parts;
     std::size_t from = 1;
     while (from < path.size()) {

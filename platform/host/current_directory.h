@@ -15,7 +15,8 @@ std::string workingDirectory();
 
 // "C:\" and the path with '\' for '/', in PC characters, at most 40 long: a
 // longer one keeps "C:\...\" and as many of its last directories as fit
-// whole; a last directory too long on its own is cut at its end.
+// whole; a last directory too long on its own is cut at its end. A line end
+// or a carriage return in a name is "?".
 Text dosFormOfDirectory(const std::string& posixPath);
 
 } // namespace host

@@ -44,5 +44,26 @@ class Characters(unittest.TestCase):
                 t.close()
 
 
+    def test_control_characters_in_a_directory_name_keep_the_prompt_on_its_row(self):
+        # The prompt is console output, where a line end or a carriage
+        # return would act: they show as "?", and the line stays after it.
+        for name, shown in (("new\nline", "new?line"), ("car\rriage", "car?riage")):
+            with self.subTest(name=name):
+                path = os.path.join(self.root, name)
+                os.mkdir(path)
+                prompt = dos_path(self.root) + "\\" + shown + "> "
+                t = TmuxSession(with_prompt_row("C:\\>vesk", vesk_binary()), 80, 25, cwd=path)
+                self.addCleanup(t.close)
+                t.wait_until(lambda s: s.cursor() == (3, len("C:\\> ") + 1), what="the start")
+                t.send_text("cd .")
+                t.send_keys("Enter")
+                t.wait_until(lambda s: s.row(3) == prompt.rstrip(), what="the prompt %r" % prompt)
+                t.send_text("ab")
+                t.wait_until(lambda s: s.row(3) == prompt + "ab" and s.cursor() == (3, len(prompt) + 3),
+                             what="the line after the prompt")
+                self.assertEqual(t.row(4), "")
+                t.close()
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -31,6 +31,8 @@ TEST(CurrentDirectory, DosFormAtMostFortyCharacters) {
          "ber",
          "C:\\tmp\\\x81"
          "ber"},
+        {"/tmp/new\nline\r", "C:\\tmp\\new?line?"}, // would end the prompt's row
+        {"/tmp/tab\t", "C:\\tmp\\tab\t"},
         {"", ""},
     };
     for (const Case& c : cases) {
