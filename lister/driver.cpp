@@ -21,15 +21,17 @@ void clearListing(RunState& state) {
 }
 
 // The first page clears the screen, so the user learns of specs that were
-// not listed before it, through the pause that follows a command.
-void tellSpecsLeftOut(const SpecList& specs, int16_t alsoLeftOut) {
+// not listed before it, through the pause that follows a command. When none
+// of theirs was kept, the "*.*" of an empty spec text is not one of them.
+void tellSpecsLeftOut(const Text& specText, const SpecList& specs, int16_t alsoLeftOut) {
     uint32_t leftOut = static_cast<uint32_t>(specs.leftOut) + static_cast<uint32_t>(alsoLeftOut);
     if (leftOut == 0)
         return;
+    uint32_t listed = specText.empty() ? 0 : static_cast<uint32_t>(specs.count);
     Text message = textOf("Only ");
-    appendUnsigned(message, static_cast<uint32_t>(specs.count));
+    appendUnsigned(message, listed);
     message.append(" of the ");
-    appendUnsigned(message, static_cast<uint32_t>(specs.count) + leftOut);
+    appendUnsigned(message, listed + leftOut);
     message.append(" file specifications are listed.");
     printLine(message);
     pauseForKey();
@@ -51,7 +53,7 @@ void runProgram(RunState& state) {
 
     for (;;) {
         splitSpecs(state.specText, state.specList);
-        tellSpecsLeftOut(state.specList, argumentsDropped);
+        tellSpecsLeftOut(state.specText, state.specList, argumentsDropped);
         argumentsDropped = 0;
         DispatchOutcome outcome;
         do {

@@ -230,6 +230,8 @@ TEST_F(Driver, SpecsLeftOutAreToldBeforeTheFirstPage) {
         // Arguments that did not even fit in the tail count too.
         {"F1.TXT F2.TXT", 40, "Only 2 of the 42 file specifications are listed."},
         {"F1.TXT F2.TXT", 0, ""},
+        // None fitted (one long path): the listing is of "*.*", no spec of theirs.
+        {"", 1, "Only 0 of the 1 file specifications are listed."},
     };
     for (const auto& c : cases) {
         restart();
