@@ -68,7 +68,7 @@ void answerAboutRequest(int argumentCount, char** arguments) {
         return;
     std::string answer;
     if (std::strcmp(arguments[1], "--help") == 0)
-        answer = posix::usageText();
+        answer = posix::usageText(arguments[0]);
     else if (std::strcmp(arguments[1], "--version") == 0)
         answer = std::string(posix::programName()) + " " VESK_VERSION "\n";
     else

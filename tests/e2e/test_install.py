@@ -86,6 +86,18 @@ class Install(unittest.TestCase):
             self.assertEqual(page.returncode, 0, page.stderr)
             self.assertIn("change the file types and colours of vesk", page.stdout)
 
+    def test_vesk_mod_help_names_the_image_to_copy_where_it_was_installed(self):
+        with manifest_kept():
+            self.install()
+        image = os.path.join(os.path.realpath(self.prefix), "share/vesk/vesk.com")
+        r = run(os.path.join(self.prefix, "bin/vesk-mod"), "--help")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("cp %s ~/.config/vesk/" % image, r.stdout)
+        # From the build tree, the image beside the program.
+        r = run(vesk_binary("vesk-mod"), "--help")
+        self.assertIn("cp %s ~/.config/vesk/" % os.path.realpath(vesk_binary("vesk.com")),
+                      r.stdout)
+
     def test_the_installed_vesk_reads_the_installed_image_unless_the_user_has_one(self):
         with manifest_kept():
             self.install()

@@ -2,11 +2,14 @@
 // program links its own answers.
 #pragma once
 
+#include <string>
+
 namespace posix {
 
 // "vesk", "vesk-mod".
 const char* programName();
-// The short usage printed by --help, ending in a line end.
-const char* usageText();
+// The short usage printed by --help, ending in a line end; `argv0` is the
+// name the program was started by.
+std::string usageText(const char* argv0);
 
 } // namespace posix

@@ -6,7 +6,7 @@ const char* programName() {
     return "vesk";
 }
 
-const char* usageText() {
+std::string usageText(const char*) {
     return "Usage: vesk [SPEC...]\n"
            "       vesk --help | --version\n"
            "\n"
