@@ -117,9 +117,11 @@ bool fillInput(int milliseconds) {
     if (ready <= 0)
         return false; // timed out, or a signal came: the caller looks again
     // Not from a terminal, one byte at a time: what follows the line of a
-    // command stays for the command to read, as in the PC's key buffer.
+    // command stays for the command to read, as in the PC's key buffer. The
+    // rest of an overlong sequence is thrown away whole, as fast as it comes.
     char buffer[4096];
-    ssize_t n = ::read(STDIN_FILENO, buffer, t.inputIsTerminal ? sizeof buffer : 1);
+    const bool whole = t.inputIsTerminal || t.skippingSequence;
+    ssize_t n = ::read(STDIN_FILENO, buffer, whole ? sizeof buffer : 1);
     if (n > 0) {
         t.pending.append(buffer, static_cast<size_t>(n));
         return true;
