@@ -281,7 +281,8 @@ class FatalSignalsHeld {
     FatalSignalsHeld() {
         sigset_t fatal;
         sigemptyset(&fatal);
-        for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGXCPU, SIGXFSZ})
+        for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGPROF})
             sigaddset(&fatal, signal);
         sigprocmask(SIG_BLOCK, &fatal, &saved_);
     }

@@ -206,6 +206,14 @@ void setUpTerminal() {
     for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
                        SIGSYS, SIGXCPU, SIGXFSZ})
         install(signal, onFatal, SA_RESETHAND | SA_NODEFER);
+    // The signals that end a program by default and mean nothing to vesk,
+    // as `kill -USR1` sends them: the terminal is given back first. One the
+    // caller ignores stays ignored.
+    for (int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF}) {
+        struct sigaction current;
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            install(signal, onFatal, SA_RESETHAND | SA_NODEFER);
+    }
     gStarted = 1;
     std::atexit(restoreAtExit);
     enterRawMode();

@@ -160,7 +160,9 @@ class Terminal(unittest.TestCase):
         # (signal, exit status): a hang-up ends the input, so vesk leaves
         # through its own exit; the others end it by the same signal.
         cases = ((signal.SIGTERM, 128 + signal.SIGTERM), (signal.SIGQUIT, 128 + signal.SIGQUIT),
-                 (signal.SIGSEGV, 128 + signal.SIGSEGV), (signal.SIGHUP, 0))
+                 (signal.SIGSEGV, 128 + signal.SIGSEGV), (signal.SIGHUP, 0),
+                 # Any other signal whose default is to end the program.
+                 (signal.SIGUSR1, 128 + signal.SIGUSR1), (signal.SIGALRM, 128 + signal.SIGALRM))
         for sig, status in cases:
             with self.subTest(signal=sig.name):
                 self.forget_records()
