@@ -41,7 +41,7 @@ if command -v clang++ >/dev/null 2>&1 &&
         mkdir -p "build-fuzz/corpus/$target"
         "build-fuzz/fuzz/vesk_fuzz_$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
             -artifact_prefix="$PWD/build-fuzz/crash-$target-" "$PWD/build-fuzz/corpus/$target" \
-            "$PWD/fuzz/seeds/$target" >"build-fuzz/$target.log" 2>&1 &
+            "$PWD/fuzz/inputs/$target" >"build-fuzz/$target.log" 2>&1 &
         pids+=($!)
     done
     failed=0
