@@ -6,6 +6,10 @@ const char* programName() {
     return "vesk";
 }
 
+int mostArguments() {
+    return -1;
+}
+
 std::string usageText(const char*) {
     return "Usage: vesk [SPEC...]\n"
            "       vesk --help | --version\n"
