@@ -98,30 +98,37 @@ class Install(unittest.TestCase):
         self.assertIn("cp %s ~/.config/vesk/" % os.path.realpath(vesk_binary("vesk.com")),
                       r.stdout)
 
-    def test_the_installed_vesk_reads_the_installed_image_unless_the_user_has_one(self):
+    def test_the_installed_vesk_reads_the_users_image_then_the_systems_then_the_installed(self):
         with manifest_kept():
             self.install()
-        # Rule 1 (.COM) gets colour 0x1E in the installed image, 0x4F in the
-        # user's own copy; the listing shows which one vesk read.
+        # Rule 1 (.COM) gets colour 0x1E in the installed image, 0x2F in the
+        # system's (XDG_CONFIG_DIRS), 0x4F in the user's own copy; the
+        # listing shows which one vesk read.
         installed = os.path.join(self.prefix, "share/vesk/vesk.com")
         config = os.path.join(self.dir, "config")
-        os.makedirs(os.path.join(config, "vesk"))
-        for path, colour in ((installed, 0x1E), (os.path.join(config, "vesk/vesk.com"), 0x4F)):
-            with open(installed, "rb") as f:
-                image = bytearray(f.read())
+        system = os.path.join(self.dir, "xdg")
+        for top in (config, system):
+            os.makedirs(os.path.join(top, "vesk"))
+        with open(installed, "rb") as f:
+            image = bytearray(f.read())
+        for path, colour in ((installed, 0x1E), (os.path.join(system, "vesk/vesk.com"), 0x2F),
+                             (os.path.join(config, "vesk/vesk.com"), 0x4F)):
             image[140] = colour  # rule k at position 135 + 6k, from 1
             with open(path, "wb") as f:
                 f.write(image)
         work = os.path.join(self.dir, "work")
         os.mkdir(work)
         open(os.path.join(work, "A.COM"), "w").close()
-        cases = ((os.path.join(self.dir, "empty"), b"\x1b[93;44mA"),
-                 (config, b"\x1b[97;41mA"))
-        for home, drawn in cases:
-            with self.subTest(config=home):
+        empty = os.path.join(self.dir, "empty")
+        cases = ((empty, empty, b"\x1b[93;44mA"),
+                 (empty, "/nowhere:" + system, b"\x1b[97;42mA"),
+                 (config, system, b"\x1b[97;41mA"))
+        for home, dirs, drawn in cases:
+            with self.subTest(config=home, dirs=dirs):
                 r = subprocess.run([os.path.join(self.prefix, "bin/vesk")], input=b"\r",
                                    capture_output=True, cwd=work, timeout=10,
-                                   env=dict(os.environ, XDG_CONFIG_HOME=home))
+                                   env=dict(os.environ, XDG_CONFIG_HOME=home,
+                                            XDG_CONFIG_DIRS=dirs))
                 self.assertIn(drawn, r.stdout)
 
     def test_uninstall_takes_away_what_install_put_down_and_nothing_else(self):
