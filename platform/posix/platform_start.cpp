@@ -117,7 +117,7 @@ void startPlatform(int argumentCount, char** arguments) {
     s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
-    posix::captureStartScreen(argumentCount, arguments);
+    posix::captureStartScreen();
 }
 
 namespace {

@@ -74,7 +74,7 @@ bool fillInput(int milliseconds);
 bool askCursorPosition(int& row, int& column);
 
 // start_screen.cpp
-// The rows the backend starts with and the row above the cursor.
-void captureStartScreen(int argumentCount, char** arguments);
+// The cursor and the row above it as the terminal shows them at start.
+void captureStartScreen();
 
 } // namespace posix
