@@ -23,8 +23,8 @@ struct Window {
 
 // The bytes PatchLayout owns: every colour, every type text.
 constexpr Window kWindows[] = {
-    {colourPosition(1) - 1, colourPosition(kRuleCount)},
-    {typeTextPosition(1) - 1, typeTextPosition(kRuleCount) - 1 + kTypeTextLength},
+    {size_t(kColourWindow.from), size_t(kColourWindow.from + kColourWindow.length)},
+    {size_t(kTypeTextWindow.from), size_t(kTypeTextWindow.from + kTypeTextWindow.length)},
 };
 
 bool inWindow(size_t offset) {
