@@ -20,6 +20,32 @@
         .section .start, "ax"
         .globl _start
 _start:
+        // A damaged file must not be unpacked: one bad byte spreads through
+        // the whole program. Its CRC-16 (reflected, polynomial A001h, from
+        // 0) over every byte but the rule windows, which vesk-mod changes,
+        // and the last two, is in those two (tools/pack_image.cpp).
+        cld
+        movw    $0x100, %si
+        xorw    %bx, %bx
+1:      cmpw    $WINDOW1, %si
+        jne     2f
+        addw    $WINDOW1_LENGTH, %si
+2:      cmpw    $WINDOW2, %si
+        jne     3f
+        addw    $WINDOW2_LENGTH, %si
+3:      lodsb
+        xorb    %al, %bl
+        movw    $8, %cx
+4:      shrw    %bx
+        jnc     5f
+        xorw    $0xa001, %bx
+5:      loop    4b
+        cmpw    $0x100 + IMAGE_SIZE - 2, %si
+        jb      1b
+        movw    $damaged, %dx
+        cmpw    (%si), %bx
+        jne     refuse
+
         movw    %cs, %ax
         addw    $NEEDED, %ax
         // Offset 2 of the program segment prefix: the end of our memory.
@@ -31,7 +57,6 @@ _start:
         movw    $0x100, %si
         movw    %si, %di
         movw    $(IMAGE_SIZE + 1) / 2, %cx
-        cld
         rep movsw
         pushw   %es
         pushw   $unpack
@@ -104,6 +129,8 @@ done:
 
 needsMemory:
         .ascii  "Not enough memory\r\n$"
+damaged:
+        .ascii  "vesk.com is damaged.\r\n$"
 
 // CX: 1, then a bit shifted in for every pair until a pair ends in 0.
 getNumber:
