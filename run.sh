@@ -4,8 +4,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/scripts/ensure-packages.sh"
-ensure_packages cmake:cmake g++:g++ make:make /usr/include/term.h:libncurses-dev \
+ensure_packages cmake:cmake g++:g++ make:make /usr/include/term.h:libncurses-dev pkg-config:pkgconf \
     /usr/include/x86_64-linux-gnu/gnu/stubs-32.h:g++-multilib
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default -S "$here" >/dev/null
 cmake --build "$here/build" -j "$(nproc 2>/dev/null || echo 2)" --target vesk vesk-mod vesk-image >/dev/null
 exec "$here/build/vesk" "$@"

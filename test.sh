@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev \
     tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
-    /usr/include/term.h:libncurses-dev bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
+    /usr/include/term.h:libncurses-dev pkg-config:pkgconf bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
     /usr/lib/python3/dist-packages/PIL:python3-pil \
     /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core \
     /usr/include/x86_64-linux-gnu/gnu/stubs-32.h:g++-multilib dosbox:dosbox
@@ -19,23 +19,19 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
         /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev
 fi
 
+# The same steps a developer runs: cmake --workflow --preset default (or
+# sanitize, or fuzz); CMakePresets.json holds them.
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
-
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_TESTS=ON >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
+cmake --workflow --preset default
+cmake --workflow --preset sanitize
 
 # The fuzz targets, each for a bounded time, side by side; what they find
 # new stays in build-fuzz/corpus for the next run.
 fuzz_seconds=${VESK_FUZZ_SECONDS:-15}
 if command -v clang++ >/dev/null 2>&1 &&
     [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a | grep /)" ]; then
-    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DVESK_FUZZ=ON -DVESK_TESTS=OFF >/dev/null
-    cmake --build build-fuzz -j "$jobs" --target vesk_fuzz_key_decoder vesk_fuzz_program
+    cmake --workflow --preset fuzz
     pids=()
     for target in key_decoder program; do
         mkdir -p "build-fuzz/corpus/$target"

@@ -1,7 +1,6 @@
 // What an entered line does: the program's own commands, or the interpreter.
 #include "lister/dispatch.h"
 
-#include "common/await_key.h"
 #include "common/parse_integer.h"
 #include "lister/leave.h"
 #include "lister/listing_view.h"

@@ -1,7 +1,6 @@
 // The key loop: every key read at the command line and where it goes.
 #include "lister/key_loop.h"
 
-#include "common/await_key.h"
 #include "lister/command_line.h"
 #include "lister/dispatch.h"
 #include "lister/history.h"

@@ -27,13 +27,11 @@ inline int compareDisplayTexts(const DisplayText& a, const DisplayText& b) {
     return x == y ? 0 : x < y ? -1 : 1;
 }
 
-// The listing in the order of its texts, entries of the same text as the
-// quicksort below leaves them. Where no two entries of the same text differ
-// in colour any sort gives that order, and the scan's texts are put in it by
-// their characters (a radix sort, without the quicksort's branches that no
-// processor can predict); otherwise the quicksort does it.
-void sortEntries(EntryTable& table);
-
-// In-place quicksort of the listing, without recursion. Gives the deepest
+// The listing put in order by an in-place quicksort without recursion;
+// entries of the same text may end in any order. Gives the deepest
 // RangeStack depth it reached.
 int16_t quicksortEntries(EntryTable& table);
+
+inline void sortEntries(EntryTable& table) {
+    quicksortEntries(table);
+}

@@ -1,6 +1,5 @@
 #include "modifier/edit_field.h"
 
-#include "common/await_key.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
 

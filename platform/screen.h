@@ -70,6 +70,15 @@ void printNumber(int16_t n);
 // comes, so an idle program uses no processor time. keyNone means "look
 // again", never that the keyboard is gone (that is keyInputEnded).
 KeyEvent readKey();
+// Asks readKey until a key comes or the keyboard is gone: never keyNone.
+// What to do when it is gone (keyInputEnded) is the caller's way out.
+inline KeyEvent awaitKey() {
+    for (;;) {
+        KeyEvent key = readKey();
+        if (key.kind != keyNone)
+            return key;
+    }
+}
 // Up to 254 characters with echo and line editing; Enter echoes a carriage
 // return only.
 Text readLine();

@@ -102,9 +102,9 @@ void endProgram(uint8_t exitCode) {
     __builtin_unreachable();
 }
 
-// DOS loaded the file whole, and the start-up code of vesk.com kept the
-// bytes of its two rule windows after the program (see vesk.ld): they go to
-// their positions, the rest of the buffer is zero.
+// DOS loaded the file whole, and the start-up code of vesk.com kept its two
+// rule windows, one after the other, after the program (see vesk.ld): they
+// go to their places, the rest of the buffer is zero.
 extern "C" const uint8_t __own_rules[];
 
 bool loadOwnImage(uint8_t* buffer, uint16_t size) {
@@ -113,11 +113,9 @@ bool loadOwnImage(uint8_t* buffer, uint16_t size) {
     for (uint16_t i = 0; i < size; ++i)
         buffer[i] = 0;
     const uint8_t* kept = __own_rules;
-    for (int16_t k = 1; k <= kRuleCount; ++k)
-        buffer[colourPosition(k) - 1] = kept[6 * (k - 1)];
-    kept += colourPosition(kRuleCount) - colourPosition(1) + 1;
-    for (int16_t k = 1; k <= kRuleCount; ++k)
-        for (int16_t c = 0; c < kTypeTextLength; ++c)
-            buffer[typeTextPosition(k) - 1 + c] = kept[8 * (k - 1) + c];
+    for (int16_t i = 0; i < kColourWindow.length; ++i)
+        buffer[kColourWindow.from + i] = *kept++;
+    for (int16_t i = 0; i < kTypeTextWindow.length; ++i)
+        buffer[kTypeTextWindow.from + i] = *kept++;
     return true;
 }

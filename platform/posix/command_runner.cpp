@@ -8,7 +8,7 @@
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/host/whole_io.h"
-#include "platform/posix/posix_internal.h"
+#include "platform/posix/terminal.h"
 
 #include <cerrno>
 #include <csignal>

@@ -6,7 +6,6 @@
 #include "platform/host/path_name.h"
 #include "platform/host/whole_io.h"
 #include "platform/posix/about/about.h"
-#include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_capabilities.h"
 
@@ -107,7 +106,7 @@ void startPlatform(int argumentCount, char** arguments) {
     s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
-    posix::captureStartScreen(argumentCount, arguments);
+    posix::captureStartScreen();
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "platform/posix/start_rows.h"
 
 #include "platform/host/cp437.h"
-#include "platform/host/path_name.h"
 #include "platform/posix/colour_map.h"
 
 namespace posix {
@@ -128,28 +127,6 @@ std::vector<Cell> cellsFromCapture(const std::string& line) {
     }
     row.resize(kColumns, Cell{});
     return row;
-}
-
-std::vector<Cell> syntheticPromptRow(const std::string& directory, int argumentCount,
-                                     char** arguments, bool utf8) {
-    std::string text = directory + ">";
-    std::string program = host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk");
-    text += host::localeToCp437(program, utf8);
-    for (int i = 1; i < argumentCount; ++i) {
-        text += ' ';
-        text += host::localeToCp437(arguments[i], utf8);
-    }
-    std::vector<Cell> row(kColumns, Cell{});
-    for (size_t i = 0; i < text.size() && i < row.size(); ++i)
-        row[i].character = static_cast<uint8_t>(text[i]);
-    return row;
-}
-
-bool holdsPrompt(const std::vector<Cell>& row) {
-    for (size_t i = 0; i < row.size() && i < static_cast<size_t>(kColumns); ++i)
-        if (row[i].character == '>')
-            return true;
-    return false;
 }
 
 } // namespace posix

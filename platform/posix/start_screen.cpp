@@ -1,7 +1,6 @@
 // What the screen holds when the program starts: where the cursor is, and
 // the row above it, read back from tmux or a Linux console where that can
-// be done, else the prompt DOS would have shown.
-#include "platform/dos.h"
+// be done, else blank. What prompt the row gives is the lister's affair.
 #include "platform/host/cp437.h"
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
@@ -209,14 +208,9 @@ bool readFromConsole(StartScreen& start) {
     return ok;
 }
 
-std::string currentDirectoryText() {
-    Text t = currentDirectory();
-    return std::string(host::bytesOf(t));
-}
-
 } // namespace
 
-void captureStartScreen(int argumentCount, char** arguments) {
+void captureStartScreen() {
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
     StartScreen start;
@@ -238,10 +232,9 @@ void captureStartScreen(int argumentCount, char** arguments) {
     m.cursorColumn = known ? std::min(start.cursorColumn, kColumns) : 1;
     if (m.cursorRow == 1)
         m.cursorRow = 2; // a prompt needs a row above the cursor
-    std::vector<Cell> row = start.rowAbove;
-    if (row.empty() || !holdsPrompt(row) || start.cursorRow <= 1)
-        row = syntheticPromptRow(currentDirectoryText(), argumentCount, arguments, s.options.utf8);
-    std::copy(row.begin(), row.end(), m.at(m.cursorRow - 1, 1));
+    // A cursor on the top row has no row above it to show.
+    if (!start.rowAbove.empty() && start.cursorRow > 1)
+        std::copy(start.rowAbove.begin(), start.rowAbove.end(), m.at(m.cursorRow - 1, 1));
 
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.

@@ -1,6 +1,5 @@
 // Raw mode, signals and the bytes that go to the terminal.
 #include "platform/host/temporary_files.h"
-#include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 
 #include <algorithm>

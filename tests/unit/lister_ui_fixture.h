@@ -3,7 +3,6 @@
 // the dispatcher.
 #pragma once
 
-#include "common/await_key.h"
 #include "lister/command_line.h"
 #include "lister/dispatch.h"
 #include "lister/history.h"

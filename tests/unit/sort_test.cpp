@@ -115,44 +115,46 @@ TEST(SortEntries, TwelveHundredEntriesKeepTheStackShallow) {
     }
 }
 
-// sortEntries leaves every entry, colour and all, where the quicksort does:
-// by the characters alone, or, where entries of the same text differ in
-// colour, by the quicksort itself.
-TEST(SortEntries, EntriesEndWhereTheQuicksortLeavesThem) {
+// Random tables of every size, few letters so that many texts repeat, now
+// and then a text shorter than the scan's or a table already in order: the
+// texts come out in order and every entry keeps its colour.
+TEST(SortEntries, RandomTablesComeOutInOrderWithTheirColours) {
     std::mt19937 random(17);
-    auto textOfLetters = [&](int letters, int16_t count) {
-        DisplayText t;
-        for (int16_t i = 0; i < count; ++i)
-            t.append(static_cast<uint8_t>(i == 8 ? '.' : 'A' + random() % letters));
-        return t;
-    };
-    for (int run = 0; run < 400; ++run) {
+    for (int run = 0; run < 300; ++run) {
         EntryTable table;
         table.entryCount = static_cast<int16_t>(run % 10 == 0 ? 1200 : random() % 200 + 2);
-        const int letters = 1 + run % 5; // few letters: many texts the same
-        const int kind = run % 4;
+        const int letters = 1 + run % 5;
+        std::vector<std::pair<std::string, int16_t>> entries;
         for (int16_t k = 0; k < table.entryCount; ++k) {
             ListingEntry& entry = table.entries[k];
-            // The scan's twelve characters, now and then a shorter text.
-            entry.displayText = textOfLetters(letters, kind == 3 && k == 0 ? 9 : 12);
-            // Colours by text (the same text, the same colour), or apart.
-            entry.colour = static_cast<int16_t>(kind == 0 ? k : entry.displayText.bytes[0]);
+            entry.displayText.clear();
+            const int16_t count = run % 4 == 3 && k % 7 == 0 ? 9 : 12;
+            for (int16_t i = 0; i < count; ++i)
+                entry.displayText.append(
+                    static_cast<uint8_t>(i == 8 ? '.' : 'A' + random() % letters));
+            entry.colour = k;
+            entries.emplace_back(str(entry.displayText), k);
         }
-        if (kind == 2) // in order, or in reverse, as directories are often read
+        if (run % 4 == 2) // in order, or in reverse, as directories are often read
             std::sort(table.entries, table.entries + table.entryCount,
                       [run](const ListingEntry& a, const ListingEntry& b) {
                           int c = compareDisplayTexts(a.displayText, b.displayText);
                           return run % 8 < 4 ? c < 0 : c > 0;
                       });
-        EntryTable expected = table;
-        quicksortEntries(expected);
         sortEntries(table);
+        std::vector<std::pair<std::string, int16_t>> sorted;
         for (int16_t k = 0; k < table.entryCount; ++k) {
-            ASSERT_EQ(str(table.entries[k].displayText), str(expected.entries[k].displayText))
-                << "run " << run << " entry " << k;
-            ASSERT_EQ(table.entries[k].colour, expected.entries[k].colour)
-                << "run " << run << " entry " << k;
+            const ListingEntry& entry = table.entries[k];
+            if (k > 0) {
+                ASSERT_LE(compareDisplayTexts(table.entries[k - 1].displayText, entry.displayText),
+                          0)
+                    << "run " << run << " entry " << k;
+            }
+            sorted.emplace_back(str(entry.displayText), entry.colour);
         }
+        std::sort(entries.begin(), entries.end());
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, entries) << "run " << run;
     }
 }
 
