@@ -139,7 +139,7 @@ class Renderer {
     void clearTerminal() {
         setAttribute(7);
         out_ += "\x1b[2J";
-        std::fill(t_.cells.begin(), t_.cells.end(), Cell{});
+        cells::fillCells(t_.cells, Cell{});
         t_.untrusted = false;
         t_.repaintAll = false;
     }
@@ -154,13 +154,13 @@ class Renderer {
             moveTo(t_.rows, 1);
             out_.append(static_cast<size_t>(count), '\n');
             std::move(t_.cells.begin() + rows, t_.cells.end(), t_.cells.begin());
-            std::fill(t_.cells.end() - rows, t_.cells.end(), Cell{});
+            cells::fillCells(&*(t_.cells.end() - rows), static_cast<size_t>(rows), Cell{});
         } else {
             moveTo(1, 1);
             for (int i = 0; i < -count; ++i)
                 out_ += "\x1bM";
             std::move_backward(t_.cells.begin(), t_.cells.end() - rows, t_.cells.end());
-            std::fill(t_.cells.begin(), t_.cells.begin() + rows, Cell{});
+            cells::fillCells(t_.cells.data(), static_cast<size_t>(rows), Cell{});
         }
     }
 
