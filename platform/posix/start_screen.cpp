@@ -4,6 +4,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
+#include "platform/host/whole_io.h"
 #include "platform/posix/start_rows.h"
 #include "platform/posix/terminal.h"
 
@@ -157,7 +158,7 @@ bool readFromTmux(StartScreen& start) {
 }
 
 bool readExactly(int fd, off_t at, void* buffer, size_t count) {
-    return pread(fd, buffer, count, at) == static_cast<ssize_t>(count);
+    return host::readFully(fd, static_cast<uint8_t*>(buffer), count, at) == count;
 }
 
 // A Linux virtual console /dev/ttyN keeps its cells in /dev/vcsaN, and
@@ -238,7 +239,7 @@ void captureStartScreen() {
 
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.
-    s.terminal.cells = topRows(m, s.terminal.rows);
+    copyTopRows(m, s.terminal.rows, s.terminal.cells);
     s.terminal.firstRow = 1;
     s.terminal.untrusted = true;
     s.terminal.repaintAll = false;
