@@ -28,6 +28,20 @@ constexpr int16_t typeTextPosition(int16_t rule) {
     return static_cast<int16_t>(7777 + 8 * rule);
 }
 
+// The two runs of the image that hold every rule byte: all the colours, then
+// all the type texts. `from` is an offset counted from 0. The DOS start-up
+// code, its linker scripts and the packer take their figures from here.
+struct RuleWindow {
+    int16_t from;
+    int16_t length;
+};
+constexpr RuleWindow kColourWindow = {
+    static_cast<int16_t>(colourPosition(1) - 1),
+    static_cast<int16_t>(colourPosition(kRuleCount) - colourPosition(1) + 1)};
+constexpr RuleWindow kTypeTextWindow = {
+    static_cast<int16_t>(typeTextPosition(1) - 1),
+    static_cast<int16_t>(typeTextPosition(kRuleCount) + kTypeTextLength - typeTextPosition(1))};
+
 void setDefaultRules(FileTypeTable& table);
 // `image` holds kImageSize bytes.
 void readRules(const uint8_t* image, FileTypeTable& table);

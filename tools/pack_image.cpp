@@ -1,6 +1,7 @@
 // Writes the DOS vesk.com: the unpacking stub, then the program packed, laid
 // around the two rule windows, which get the default rules through
-// PatchLayout. Fails with "vesk.com: N bytes over" when it does not fit.
+// PatchLayout, and a CRC in the last two bytes. Fails with
+// "vesk.com: N bytes over" when it does not fit.
 //   vesk-pack-image PROGRAM.BIN STUB.BIN OUTPUT [REPORT]
 // PROGRAM.BIN is the program as it lies in memory from offset 100h; STUB.BIN
 // leaves the first window free and ends in two words the packer fills: the
@@ -23,8 +24,8 @@ struct Window {
 
 // The bytes PatchLayout owns: every colour, every type text.
 constexpr Window kWindows[] = {
-    {colourPosition(1) - 1, colourPosition(kRuleCount)},
-    {typeTextPosition(1) - 1, typeTextPosition(kRuleCount) - 1 + kTypeTextLength},
+    {size_t(kColourWindow.from), size_t(kColourWindow.from + kColourWindow.length)},
+    {size_t(kTypeTextWindow.from), size_t(kTypeTextWindow.from + kTypeTextWindow.length)},
 };
 
 bool inWindow(size_t offset) {
@@ -44,6 +45,23 @@ bool windowsFree(const std::vector<uint8_t>& bytes, const char* path) {
 }
 
 constexpr uint16_t kOrigin = 0x100; // where DOS loads a .COM
+
+// The last two bytes of the image hold the CRC-16 the stub checks before it
+// unpacks anything: reflected, polynomial A001h, from 0, over every byte
+// before them outside the rule windows.
+constexpr size_t kChecked = static_cast<size_t>(kImageSize) - 2;
+
+uint16_t imageCrc(const std::vector<uint8_t>& image) {
+    uint16_t crc = 0;
+    for (size_t i = 0; i < kChecked; ++i) {
+        if (inWindow(i))
+            continue;
+        crc ^= image[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<uint16_t>(crc & 1 ? crc >> 1 ^ 0xA001 : crc >> 1);
+    }
+    return crc;
+}
 
 // Every call (66h E8h and a 32-bit displacement; the code is 32-bit code in
 // 16-bit mode) gets its target as an absolute 16-bit address with a zero
@@ -120,14 +138,17 @@ int main(int argc, char** argv) {
         image.push_back(byte);
     }
     size_t used = image.size();
-    if (used > static_cast<size_t>(kImageSize)) {
-        std::fprintf(stderr, "vesk.com: %zu bytes over\n", used - kImageSize);
+    if (used > kChecked) {
+        std::fprintf(stderr, "vesk.com: %zu bytes over\n", used - kChecked);
         return 1;
     }
     image.resize(kImageSize, 0);
     FileTypeTable rules;
     setDefaultRules(rules);
     writeRules(rules, image.data());
+    uint16_t crc = imageCrc(image);
+    image[kChecked] = static_cast<uint8_t>(crc);
+    image[kChecked + 1] = static_cast<uint8_t>(crc >> 8);
 
     std::FILE* out = std::fopen(argv[3], "wb");
     if (out == nullptr || std::fwrite(image.data(), 1, image.size(), out) != image.size() ||
@@ -142,7 +163,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::fprintf(report, "program %zu\nstub %zu\npacked %zu\nfree %zu\n", program.size(),
-                     stub.size(), packed.size(), static_cast<size_t>(kImageSize) - used);
+                     stub.size(), packed.size(), kChecked - used);
         std::fclose(report);
     }
     return 0;

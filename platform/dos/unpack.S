@@ -1,16 +1,18 @@
-// The start of the DOS vesk.com: unpacks the program over itself and runs
+// The start of the DOS vesk.com, after the processor check
+// (platform/dos/cpu_check.S): unpacks the program over itself and runs
 // it. The file is copied 64 KB higher and unpacked from there to offset
 // 100h; then the bytes of the two rule windows, which the packed stream
 // flows around, go from the copy to just after the unpacked program, where
 // it takes the rules the file holds (platform/dos/vesk.ld).
-// The format is the one tools/lz_pack.h describes.
+// The format is the one tools/lz_pack.h describes. platform/dos/unpack.ld
+// puts .start before the first rule window and the rest after it.
+#include "rule_windows.inc"
         .code16
-        .set WINDOW1, 0x100 + 140
-        .set WINDOW1_LENGTH, 55
-        .set WINDOW1_END, WINDOW1 + WINDOW1_LENGTH
-        .set WINDOW2, 0x100 + 7784
-        .set WINDOW2_LENGTH, 76
-        .set IMAGE_SIZE, 9030
+        .set WINDOW1, 0x100 + colour_window
+        .set WINDOW1_LENGTH, colour_window_length
+        .set WINDOW2, 0x100 + type_text_window
+        .set WINDOW2_LENGTH, type_text_window_length
+        .set IMAGE_SIZE, image_size
         .set COPY_DISTANCE, 0x1000
         // Paragraphs from the program segment to the end of the copy.
         .set NEEDED, COPY_DISTANCE + (0x100 + IMAGE_SIZE + 15) / 16
@@ -18,42 +20,49 @@
         .section .start, "ax"
         .globl _start
 _start:
-        // The program is 386 code. An 8086 keeps flag bits 12-15 set, a 286
-        // (in real mode) keeps them clear; only a 386 takes both.
-        pushf
-        popw    %ax
-        andb    $0x0f, %ah
-        pushw   %ax
-        popf
-        pushf
-        popw    %ax
-        andb    $0xf0, %ah
-        cmpb    $0xf0, %ah
-        je      no386
-        orb     $0xf0, %ah
-        pushw   %ax
-        popf
-        pushf
-        popw    %ax
-        testb   $0xf0, %ah
-        jz      no386
+        // A damaged file must not be unpacked: one bad byte spreads through
+        // the whole program. Its CRC-16 (reflected, polynomial A001h, from
+        // 0) over every byte but the rule windows, which vesk-mod changes,
+        // and the last two, is in those two (tools/pack_image.cpp).
+        cld
+        movw    $0x100, %si
+        xorw    %bx, %bx
+1:      cmpw    $WINDOW1, %si
+        jne     2f
+        addw    $WINDOW1_LENGTH, %si
+2:      cmpw    $WINDOW2, %si
+        jne     3f
+        addw    $WINDOW2_LENGTH, %si
+3:      lodsb
+        xorb    %al, %bl
+        movw    $8, %cx
+4:      shrw    %bx
+        jnc     5f
+        xorw    $0xa001, %bx
+5:      loop    4b
+        cmpw    $0x100 + IMAGE_SIZE - 2, %si
+        jb      1b
+        movw    $damaged, %dx
+        cmpw    (%si), %bx
+        jne     refuse
+
         movw    %cs, %ax
         addw    $NEEDED, %ax
         // Offset 2 of the program segment prefix: the end of our memory.
+        movw    $needsMemory, %dx
         cmpw    0x2, %ax
-        ja      noMemory
+        ja      refuse
         subw    $NEEDED - COPY_DISTANCE, %ax
         movw    %ax, %es
         movw    $0x100, %si
         movw    %si, %di
         movw    $(IMAGE_SIZE + 1) / 2, %cx
-        cld
         rep movsw
         pushw   %es
         pushw   $unpack
         lret
 
-
+        .section .start.rest, "ax"
 unpack:
         pushw   %cs
         popw    %ds
@@ -71,8 +80,6 @@ next:
         call    getByte
         stosb
         jmp     next
-        // The first window: the stub goes on after it.
-        .org    WINDOW1_END - 0x100
 copy:
         call    getNumber
         pushw   %cx
@@ -120,19 +127,10 @@ done:
         pushw   $0x100
         lret
 
-no386:
-        movw    $needs386, %dx
-        jmp     refuse
-noMemory:
-        movw    $needsMemory, %dx
-refuse:
-        movb    $0x09, %ah
-        int     $0x21
-        ret
-needs386:
-        .ascii  "vesk needs a 386 or later\r\n$"
 needsMemory:
         .ascii  "Not enough memory\r\n$"
+damaged:
+        .ascii  "vesk.com is damaged.\r\n$"
 
 // CX: 1, then a bit shifted in for every pair until a pair ends in 0.
 getNumber:
@@ -164,6 +162,7 @@ getByte:
 
 // Written by the packer: where the calls to make relative end, where the
 // unpacked program ends.
+        .section .start.end, "ax"
 callsEnd:
         .word   0
 unpackedEnd:

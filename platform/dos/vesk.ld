@@ -1,9 +1,10 @@
 /* The DOS vesk, unpacked: a .COM program at offset 100h. Right after its
-   code and data the start-up code of the packed vesk.com puts the rule bytes
-   of the file (platform/dos/unpack.S): the colours, file bytes 141-195,
-   then the type texts, file bytes 7785-7860 (counted from 1). */
+   code and data the start-up code of the packed vesk.com puts the two rule
+   windows of the file (platform/dos/unpack.S): the colours, then the type
+   texts, as rule_windows.inc (from common/patch_layout.h) places them. */
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
+INCLUDE rule_windows.inc
 
 SECTIONS {
   . = 0x100;
@@ -15,7 +16,7 @@ SECTIONS {
   }
   .rules (NOLOAD) : {
     __own_rules = .;
-    . += 55 + 76;
+    . += colour_window_length + type_text_window_length;
   }
   .bss (NOLOAD) : SUBALIGN(1) {
     __bss_start = .;

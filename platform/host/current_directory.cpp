@@ -1,8 +1,7 @@
 #include "platform/host/current_directory.h"
-#include "platform/dos.h"
+#include "platform/host/host.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
-#include "platform/host/test_settings.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -78,13 +77,8 @@ Text dosFormOfDirectory(const std::string& posixPath) {
     return textOfBytes(kShortened + tail);
 }
 
-} // namespace host
-
 Text currentDirectory() {
-    const host::TestSettings& settings = host::testSettings();
-    if (settings.active && settings.directoryFails)
-        return Text{};
-    if (settings.active && !settings.directory.empty())
-        return host::textOfBytes(settings.directory);
-    return host::dosFormOfDirectory(host::workingDirectory());
+    return dosFormOfDirectory(workingDirectory());
 }
+
+} // namespace host

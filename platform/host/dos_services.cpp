@@ -1,11 +1,7 @@
-// The calls of platform/dos.h that take what the process was started with.
-#include "platform/dos.h"
+// What the process was started with: its command tail and its own image.
 #include "platform/host/host.h"
-#include "platform/host/host_text.h"
 #include "platform/host/image_file.h"
-#include "platform/host/test_settings.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -31,21 +27,12 @@ const char* host::onlyArgument() {
     return a.count == 2 && a.values != nullptr ? a.values[1] : nullptr;
 }
 
-Text commandTail() {
-    const host::TestSettings& settings = host::testSettings();
-    if (settings.active) {
-        std::size_t first = settings.tail.find_first_not_of(" \t");
-        return host::textOfBytes(first == std::string::npos ? std::string()
-                                                            : settings.tail.substr(first));
-    }
+Text host::commandTail() {
     const Arguments& a = arguments();
     return host::commandTailFrom(a.count, a.values);
 }
 
-int16_t argumentsLeftOut() {
-    const host::TestSettings& settings = host::testSettings();
-    if (settings.active)
-        return settings.argumentsLeftOut;
+int16_t host::argumentsLeftOut() {
     const Arguments& a = arguments();
     int16_t leftOut = 0;
     host::commandTailFrom(a.count, a.values, &leftOut);
@@ -54,14 +41,7 @@ int16_t argumentsLeftOut() {
 
 // The first image of the places vesk looks in, whatever the working
 // directory; the first one found decides, whatever its length.
-bool loadOwnImage(uint8_t* buffer, uint16_t size) {
-    const host::TestSettings& settings = host::testSettings();
-    if (settings.active) {
-        if (settings.ownImage.size() != size)
-            return false;
-        std::memcpy(buffer, settings.ownImage.data(), size);
-        return true;
-    }
+bool host::loadOwnImage(uint8_t* buffer, uint16_t size) {
     const Arguments& a = arguments();
     std::string directory =
         host::executableDirectory(a.count > 0 && a.values != nullptr ? a.values[0] : nullptr);

@@ -7,7 +7,6 @@
 #include "platform/host/locale_text.h"
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
-#include "platform/host/test_settings.h"
 #include "platform/host/whole_io.h"
 
 #include <cerrno>
@@ -192,11 +191,7 @@ uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
     return static_cast<uint16_t>(readFully(fd, buffer, count));
 }
 
-bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
-    if (testSettings().writesFail) {
-        errno = EIO;
-        return false;
-    }
+bool host::writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
     OpenFile* f = fileOf(handle);
     if (f == nullptr)
         return false;

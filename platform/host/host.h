@@ -3,6 +3,8 @@
 // This library implements the file and directory calls of platform/dos.h
 // once, for the POSIX backend and for the memory backend of the tests; what
 // is declared here is what the backends need besides those calls.
+// The calls a test puts its own answers in place of are here under their
+// dos.h names, for each backend's dos.h call to give or to wrap.
 #pragma once
 
 #include "common/text.h"
@@ -17,6 +19,15 @@ const char* onlyArgument();
 // The arguments after the program's name as one tail.
 // `leftOut`, when given, counts the arguments that did not fit.
 Text commandTailFrom(int argumentCount, char** arguments, int16_t* leftOut = nullptr);
+
+// commandTail, argumentsLeftOut and loadOwnImage from the arguments
+// remembered; currentDirectory from the working directory; writeBytes to
+// a file of openReadWrite.
+Text commandTail();
+int16_t argumentsLeftOut();
+bool loadOwnImage(uint8_t* buffer, uint16_t size);
+Text currentDirectory();
+bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count);
 
 // Reads a file that must be exactly `size` bytes long.
 bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size);

@@ -5,10 +5,11 @@
 
 namespace host {
 
-std::size_t readFully(int fd, uint8_t* buffer, std::size_t count) {
+std::size_t readFully(int fd, uint8_t* buffer, std::size_t count, off_t at) {
     std::size_t done = 0;
     while (done < count) {
-        ssize_t n = read(fd, buffer + done, count - done);
+        ssize_t n = at < 0 ? read(fd, buffer + done, count - done)
+                           : pread(fd, buffer + done, count - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -7,9 +7,10 @@
 
 namespace host {
 
-// Reads until `count` bytes came, the file ended or an error; gives how many
-// came.
-std::size_t readFully(int fd, uint8_t* buffer, std::size_t count);
+// Reads until `count` bytes came, the file ended or an error, from file
+// position `at` or, when it is -1, at the descriptor's own position; gives
+// how many came.
+std::size_t readFully(int fd, uint8_t* buffer, std::size_t count, off_t at = -1);
 // Writes every byte, from file position `at` or, when it is -1, at the
 // descriptor's own position; false on an error (errno says which).
 bool writeFully(int fd, const void* bytes, std::size_t count, off_t at = -1);

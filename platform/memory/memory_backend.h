@@ -3,7 +3,6 @@
 // test through runScripted.
 #pragma once
 
-#include "platform/host/test_settings.h"
 #include "platform/screen.h"
 
 #include <cstdint>
@@ -62,13 +61,14 @@ void pushNoKey();                       // one poll that finds nothing
 void pushInputEnded();
 std::size_t pendingKeys();
 
-// The services of the host: the real files, with the test's settings.
-using host::failCurrentDirectory; // while set, currentDirectory gives ""
-using host::failWrites;
-using host::setArgumentsLeftOut;
-using host::setCommandTail;
-using host::setCurrentDirectory; // "" uses the real one
-using host::setOwnImage;         // empty means missing
+// What the process would give, chosen by the test; the file calls are the
+// host's, on the real files.
+void setCommandTail(const std::string& tail); // blanks before the first word are dropped
+void setArgumentsLeftOut(int16_t count);
+void setOwnImage(const std::vector<uint8_t>& image);    // empty means missing
+void setCurrentDirectory(const std::string& directory); // "" shows the real one
+void failCurrentDirectory(bool fail);                   // while set, currentDirectory gives ""
+void failWrites(bool fail);                             // while set, writeBytes fails with EIO
 // Commands given to runCommand, in order ("" for an interactive interpreter).
 const std::vector<std::string>& commandsRun();
 // Called by runCommand, e.g. to create files or change directory.

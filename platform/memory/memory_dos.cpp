@@ -1,5 +1,5 @@
 // The process calls of platform/dos.h in a test; the file calls are the
-// host's own (platform/host), with the test's settings.
+// host's own (platform/host), with the answers of memory_host.cpp.
 #include "platform/dos.h"
 #include "platform/host/host_text.h"
 #include "platform/memory/memory_state.h"

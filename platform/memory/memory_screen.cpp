@@ -27,7 +27,6 @@ KeyEvent nextKey() {
 void reset(int16_t rows) {
     State& s = state();
     s = State{};
-    host::useTestSettings();
     s.screen.reset(rows);
     s.screen.consoleRecord = &s.console;
     s.screen.cursorRow = rows;

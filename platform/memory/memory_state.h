@@ -22,6 +22,13 @@ struct State {
     std::function<void(const std::string&)> commandAction;
     uint8_t commandStatus = 0;
     std::string errors;
+    // What the process would give.
+    std::string tail;
+    int16_t argumentsLeftOut = 0;
+    std::vector<uint8_t> ownImage;
+    std::string directory;
+    bool directoryFails = false;
+    bool writesFail = false;
 };
 
 State& state();

@@ -2,7 +2,6 @@
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
 #include "platform/posix/command_runner.h"
-#include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
 

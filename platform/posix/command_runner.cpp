@@ -8,7 +8,7 @@
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/host/whole_io.h"
-#include "platform/posix/posix_internal.h"
+#include "platform/posix/terminal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -91,16 +91,14 @@ class TempFile {
     // Whatever the file holds now, from its start.
     std::string contents() const {
         std::string text;
-        char buffer[4096];
+        uint8_t buffer[4096];
         off_t at = 0;
         for (;;) {
-            ssize_t n = pread(fd_, buffer, sizeof buffer, at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
+            std::size_t n = host::readFully(fd_, buffer, sizeof buffer, at);
+            text.append(reinterpret_cast<const char*>(buffer), n);
+            if (n < sizeof buffer)
                 return text;
-            text.append(buffer, static_cast<std::size_t>(n));
-            at += n;
+            at += static_cast<off_t>(n);
         }
     }
 
@@ -427,6 +425,15 @@ std::string commandInterpreter() {
     return "/bin/sh";
 }
 
+namespace {
+
+// The one line runCommand shows when nothing ran.
+std::string cannotStart(const std::string& interpreter, int error) {
+    return "vesk: cannot start " + interpreter + ": " + std::strerror(error);
+}
+
+} // namespace
+
 InterpreterRun runInterpreter(const std::string& interpreter, const std::string& line) {
     InterpreterRun run;
     TempFile report("vesk-cwd");
@@ -439,7 +446,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     bool takeTerminal = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
     int failurePipe[2];
     if (pipe2(failurePipe, O_CLOEXEC) != 0) {
-        run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
+        run.failure = cannotStart(interpreter, errno);
         return run;
     }
     pid_t child;
@@ -458,7 +465,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     }
     close(failurePipe[1]);
     if (child < 0) {
-        run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(errno);
+        run.failure = cannotStart(interpreter, errno);
         close(failurePipe[0]);
         return run;
     }
@@ -475,7 +482,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     if (takeTerminal)
         tcsetpgrp(STDIN_FILENO, getpgrp());
     if (n == static_cast<ssize_t>(sizeof execError)) {
-        run.failure = "vesk: cannot start " + interpreter + ": " + std::strerror(execError);
+        run.failure = cannotStart(interpreter, execError);
         return run;
     }
     run.started = true;

@@ -6,28 +6,19 @@
 #include "platform/host/path_name.h"
 #include "platform/host/whole_io.h"
 #include "platform/posix/about/about.h"
-#include "platform/posix/posix_internal.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_capabilities.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <string>
-#include <strings.h>
 #include <unistd.h>
 
 namespace {
-
-bool localeIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-}
 
 // A text fit to be shown: a control byte in it is a '?', never a command to
 // the terminal.
@@ -99,12 +90,10 @@ void startPlatform(int argumentCount, char** arguments) {
     answerAboutRequest(argumentCount, arguments);
     refuseExtraArguments(argumentCount, arguments);
     host::rememberArguments(argumentCount, arguments);
-    if (std::setlocale(LC_CTYPE, "") == nullptr)
-        std::setlocale(LC_CTYPE, host::missingLocaleFallback());
     posix::TerminalSession& s = posix::session();
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    s.options.utf8 = localeIsUtf8();
+    s.options.utf8 = host::LocaleText().utf8();
     // Piped output gets the ANSI defaults: there is no terminal to ask.
     std::string refusal;
     if (s.outputIsTerminal &&
@@ -130,7 +119,7 @@ void startPlatform(int argumentCount, char** arguments) {
     s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
     posix::setUpTerminal();
-    posix::captureStartScreen(argumentCount, arguments);
+    posix::captureStartScreen();
 }
 
 namespace {

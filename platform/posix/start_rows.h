@@ -14,13 +14,4 @@ namespace posix {
 // foreground). Cells the row does not reach are blanks in attribute 7.
 std::vector<Cell> cellsFromCapture(const std::string& line);
 
-// The prompt DOS shows by default and the command as typed after it:
-// "C:\DIR>vesk ARGUMENTS", in attribute 7, cut at 80 columns. `directory` is
-// in CP437, the arguments in the locale's encoding.
-std::vector<Cell> syntheticPromptRow(const std::string& directory, int argumentCount,
-                                     char** arguments, bool utf8);
-
-// Whether a row can give a prompt: a '>' within its 80 columns.
-bool holdsPrompt(const std::vector<Cell>& row);
-
 } // namespace posix

@@ -1,10 +1,10 @@
 // What the screen holds when the program starts: where the cursor is, and
 // the row above it, read back from tmux or a Linux console where that can
-// be done, else the prompt DOS would have shown.
-#include "platform/dos.h"
+// be done, else blank. What prompt the row gives is the lister's affair.
 #include "platform/host/cp437.h"
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
+#include "platform/host/whole_io.h"
 #include "platform/posix/start_rows.h"
 #include "platform/posix/terminal.h"
 
@@ -158,7 +158,7 @@ bool readFromTmux(StartScreen& start) {
 }
 
 bool readExactly(int fd, off_t at, void* buffer, size_t count) {
-    return pread(fd, buffer, count, at) == static_cast<ssize_t>(count);
+    return host::readFully(fd, static_cast<uint8_t*>(buffer), count, at) == count;
 }
 
 // A Linux virtual console /dev/ttyN keeps its cells in /dev/vcsaN, and
@@ -209,14 +209,9 @@ bool readFromConsole(StartScreen& start) {
     return ok;
 }
 
-std::string currentDirectoryText() {
-    Text t = currentDirectory();
-    return std::string(host::bytesOf(t));
-}
-
 } // namespace
 
-void captureStartScreen(int argumentCount, char** arguments) {
+void captureStartScreen() {
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
     StartScreen start;
@@ -238,14 +233,13 @@ void captureStartScreen(int argumentCount, char** arguments) {
     m.cursorColumn = known ? std::min(start.cursorColumn, kColumns) : 1;
     if (m.cursorRow == 1)
         m.cursorRow = 2; // a prompt needs a row above the cursor
-    std::vector<Cell> row = start.rowAbove;
-    if (row.empty() || !holdsPrompt(row) || start.cursorRow <= 1)
-        row = syntheticPromptRow(currentDirectoryText(), argumentCount, arguments, s.options.utf8);
-    std::copy(row.begin(), row.end(), m.at(m.cursorRow - 1, 1));
+    // A cursor on the top row has no row above it to show.
+    if (!start.rowAbove.empty() && start.cursorRow > 1)
+        std::copy(start.rowAbove.begin(), start.rowAbove.end(), m.at(m.cursorRow - 1, 1));
 
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.
-    s.terminal.cells = topRows(m, s.terminal.rows);
+    copyTopRows(m, s.terminal.rows, s.terminal.cells);
     s.terminal.firstRow = 1;
     s.terminal.untrusted = true;
     s.terminal.repaintAll = false;

@@ -1,5 +1,6 @@
-// The terminal half of the POSIX backend: the cells the program writes,
-// the terminal they are shown on, and the keyboard behind it.
+// What the parts of the POSIX backend need of each other: the cells the
+// program writes, the terminal they are shown on, the keyboard behind it,
+// and handing the terminal to a command and back.
 #pragma once
 
 #include "platform/posix/render.h"
@@ -19,8 +20,8 @@ constexpr int kScreenRowsAtLeast = 25;
 using ScreenModel = cells::CellScreen;
 
 // The first rows of the screen, as many as a terminal of `terminalRows`
-// shows (rows x 80).
-std::vector<Cell> topRows(const ScreenModel& screen, int terminalRows);
+// shows (rows x 80), copied into `into`.
+void copyTopRows(const ScreenModel& screen, int terminalRows, std::vector<Cell>& into);
 
 struct TerminalSession {
     ScreenModel screen;
@@ -65,6 +66,19 @@ void takeSignals();
 // one has been left and not yet taken.
 void noteSignals(sigset_t& set);
 bool signalsNoted();
+// Before a child process: everything rendered, the terminal as the user had
+// it (cooked mode, cursor shown, the real cursor where vesk's cursor is).
+void suspendTerminal();
+// After it: raw mode again, the cursor position asked from the terminal;
+// the cells under the child's output are treated as unknown, not repainted.
+void resumeTerminal();
+// The terminal hung up (safe to ask at any time, also while a child runs).
+bool terminalHungUp();
+
+// command_runner.cpp
+// Ends the command that runs, if any, as a hang-up would, and takes the
+// terminal back from it. Async-signal-safe: for the fatal-signal handler.
+void endRunningCommand();
 
 // keyboard.cpp
 // Waits up to `milliseconds` (-1: for ever) for keyboard bytes and adds them
@@ -74,7 +88,7 @@ bool fillInput(int milliseconds);
 bool askCursorPosition(int& row, int& column);
 
 // start_screen.cpp
-// The rows the backend starts with and the row above the cursor.
-void captureStartScreen(int argumentCount, char** arguments);
+// The cursor and the row above it as the terminal shows them at start.
+void captureStartScreen();
 
 } // namespace posix

@@ -49,10 +49,10 @@ TEST(CurrentDirectory, TheWorkingDirectory) {
     std::string expected = "C:" + tree.root() + "\\sub";
     std::replace(expected.begin(), expected.end(), '/', '\\');
     if (expected.size() <= 40) {
-        EXPECT_EQ(str(currentDirectory()), expected);
+        EXPECT_EQ(str(host::currentDirectory()), expected);
     }
     ASSERT_EQ(chdir("/"), 0);
-    EXPECT_EQ(str(currentDirectory()), "C:\\");
+    EXPECT_EQ(str(host::currentDirectory()), "C:\\");
 }
 
 TEST(CurrentDirectory, ADirectoryRemovedUnderTheProgramIsStillNamed) {
@@ -63,7 +63,7 @@ TEST(CurrentDirectory, ADirectoryRemovedUnderTheProgramIsStillNamed) {
     EXPECT_EQ(host::workingDirectory(), gone);
     ASSERT_EQ(rmdir(gone.c_str()), 0);
     EXPECT_EQ(host::workingDirectory(), gone);
-    EXPECT_EQ(str(currentDirectory()), str(host::dosFormOfDirectory(gone)));
+    EXPECT_EQ(str(host::currentDirectory()), str(host::dosFormOfDirectory(gone)));
     // Back in a directory that exists, that one is named again.
     ASSERT_EQ(chdir(tree.root().c_str()), 0);
     EXPECT_EQ(host::workingDirectory(), tree.root());

@@ -24,9 +24,9 @@ TEST(FileIo, ReadAndWriteInPlace) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "hello");
     EXPECT_EQ(fileLength(h), 11u); // the position is not the length's business
     EXPECT_EQ(readBytes(h, buffer, 16), 6);
-    EXPECT_TRUE(writeBytes(h, 7, bytesOf("WORLD"), 5));
-    EXPECT_TRUE(writeBytes(h, 12, bytesOf("!"), 1)); // just past the end grows it
-    EXPECT_FALSE(writeBytes(h, 0, bytesOf("x"), 1)); // positions count from 1
+    EXPECT_TRUE(host::writeBytes(h, 7, bytesOf("WORLD"), 5));
+    EXPECT_TRUE(host::writeBytes(h, 12, bytesOf("!"), 1)); // just past the end grows it
+    EXPECT_FALSE(host::writeBytes(h, 0, bytesOf("x"), 1)); // positions count from 1
     EXPECT_TRUE(closeAll());
     EXPECT_EQ(tree.read("sub/data.bin"), "hello WORLD!");
 
@@ -34,7 +34,7 @@ TEST(FileIo, ReadAndWriteInPlace) {
     for (int16_t gone : {h, int16_t(0), int16_t(-1), int16_t(99)}) {
         EXPECT_EQ(fileLength(gone), 0u);
         EXPECT_EQ(readBytes(gone, buffer, 1), 0);
-        EXPECT_FALSE(writeBytes(gone, 1, bytesOf("x"), 1));
+        EXPECT_FALSE(host::writeBytes(gone, 1, bytesOf("x"), 1));
     }
     EXPECT_EQ(str(lastFileError()), "Bad file descriptor");
 }
@@ -46,8 +46,8 @@ TEST(FileIo, WritesReachTheFileWholeAtClose) {
     tree.file("data.bin", "old contents");
     int16_t h = openReadWrite(text("data.bin"));
     ASSERT_NE(h, 0);
-    EXPECT_TRUE(writeBytes(h, 1, bytesOf("NEW"), 3));
-    EXPECT_TRUE(writeBytes(h, 5, bytesOf("CONTENTS"), 8));
+    EXPECT_TRUE(host::writeBytes(h, 1, bytesOf("NEW"), 3));
+    EXPECT_TRUE(host::writeBytes(h, 5, bytesOf("CONTENTS"), 8));
     EXPECT_EQ(tree.read("data.bin"), "old contents");
     uint8_t buffer[16] = {};
     EXPECT_EQ(readBytes(h, buffer, 16), 0); // the position is past the last write
@@ -81,7 +81,7 @@ TEST(FileIo, OpeningFails) {
 TEST(FileIo, AFailingWriteIsReported) {
     int16_t h = openReadWrite(text("/dev/full"));
     ASSERT_NE(h, 0);
-    EXPECT_FALSE(writeBytes(h, 1, bytesOf("data"), 4));
+    EXPECT_FALSE(host::writeBytes(h, 1, bytesOf("data"), 4));
     EXPECT_EQ(str(lastFileError()), "No space left on device");
     EXPECT_TRUE(closeAll());
 }

@@ -48,24 +48,7 @@ TEST(StartRows, CaptureNumbersTooLongForAnSgrCodeAreNoCode) {
 TEST(StartRows, CaptureNeverReadsPastColumn80) {
     std::vector<Cell> row = posix::cellsFromCapture(std::string(100, 'x') + ">");
     ASSERT_EQ(row.size(), 80u);
-    EXPECT_FALSE(posix::holdsPrompt(row));
-    row[79].character = '>';
-    EXPECT_TRUE(posix::holdsPrompt(row));
-}
-
-TEST(StartRows, SyntheticPromptIsTheDirectoryAndTheCommandAsTyped) {
-    char program[] = "/usr/local/bin/vesk";
-    char spec[] = "*.TXT";
-    char accented[] = "caf\xc3\xa9";
-    char* argv[] = {program, spec, accented, nullptr};
-    std::vector<Cell> row = posix::syntheticPromptRow("C:\\WORK", 3, argv, true);
-    EXPECT_EQ(text(row), "C:\\WORK>vesk *.TXT caf\x82");
-    for (const Cell& c : row)
-        EXPECT_EQ(c.attribute, 7);
-
-    std::vector<Cell> longRow = posix::syntheticPromptRow(std::string(78, 'D'), 1, argv, true);
-    EXPECT_EQ(longRow.size(), 80u);
-    EXPECT_EQ(text(longRow), std::string(78, 'D') + ">v");
+    EXPECT_EQ(text(row), std::string(80, 'x'));
 }
 
 } // namespace
