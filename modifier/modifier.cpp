@@ -41,9 +41,8 @@ const char* const kHelpLines[] = {
 }
 
 void startModifier(ModifierState& state) {
-    state.fileName = imageFileName();
-    if (state.fileName.empty())
-        refuseFile(textOf("vesk.com"), lastFileError());
+    if (!imageFileName(state.fileName))
+        refuseFile(state.fileName, lastFileError());
     state.file = openReadWrite(state.fileName);
     if (state.file == 0)
         refuseFile(state.fileName, lastFileError());
