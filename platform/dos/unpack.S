@@ -14,11 +14,9 @@
         .set WINDOW2_LENGTH, type_text_window_length
         .set IMAGE_SIZE, image_size
         .set COPY_DISTANCE, 0x1000
-        // The unpacker's probabilities: paragraphs above the copy, words.
-        .set PROBABILITIES, (0x100 + IMAGE_SIZE + 15) / 16
-        .set PROBABILITY_WORDS, 0x40a / 2
-        // Paragraphs from the program segment to the end of those.
-        .set NEEDED, COPY_DISTANCE + PROBABILITIES + (PROBABILITY_WORDS * 2 + 15) / 16
+        .set PROBABILITY_BYTES, 0x40a
+        // Paragraphs from the program segment to the end of the copy.
+        .set NEEDED, COPY_DISTANCE + (0x100 + IMAGE_SIZE + 15) / 16
 
         .section .start, "ax"
         .globl _start
@@ -67,31 +65,31 @@ _start:
 
         .section .start.rest, "ax"
 unpack:
+        movw    %cs, %ax
+        subw    $COPY_DISTANCE, %ax
+        movw    %ax, %es
         // The decoder's probabilities (tools/lz_pack.h), all 8000h at the
-        // start, in a segment of their own above the copy:
+        // start, from F000h of the program's segment, far from what is
+        // unpacked and from the stack at the top:
         //   2n        bit tree node n of the literals
         //   200h+4k   "more" k of a length, 202h+4j its bit j
         //   300h+4k   the same of a distance
         //   400h, 402h "copy" after a literal, after a copy
         //   404h      "same distance"; 406h the distance; 409h the stream's
         //             bits left in its byte and a marker (80h: none)
-        movw    %cs, %ax
-        addw    $PROBABILITIES, %ax
+        addb    $0x0f, %ah
         movw    %ax, %ds
-        pushw   %ds
-        popw    %es
-        xorw    %di, %di
-        movw    $PROBABILITY_WORDS, %cx
-        movw    $0x8000, %ax
-        rep stosw
-        movw    %cs, %ax
-        subw    $COPY_DISTANCE, %ax
-        movw    %ax, %es
+        movw    $PROBABILITY_BYTES, %bx
+1:      decw    %bx
+        decw    %bx
+        movw    $0x8000, (%bx)
+        jnz     1b
         movw    $stream, %si
         movw    $0x100, %di
         // The range BP, the value DX below it; CX = 0 after a copy.
         movw    $1, %bp
         xorw    %dx, %dx
+        xorw    %cx, %cx
 next:
         cmpw    %cs:unpackedEnd, %di
         jae     done
