@@ -1,17 +1,27 @@
 #include "platform/cells/cell_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace cells {
 
+void fillCells(Cell* first, std::size_t count, Cell value) {
+    if (count == 0)
+        return;
+    first[0] = value;
+    for (std::size_t done = 1; done < count; done *= 2)
+        std::memcpy(first + done, first, sizeof(Cell) * std::min(done, count - done));
+}
+
 void CellScreen::reset(int rowCount) {
     rows = rowCount;
-    cells.assign(static_cast<std::size_t>(rows) * kColumns, Cell{});
+    cells.resize(static_cast<std::size_t>(rows) * kColumns);
+    fillCells(cells, Cell{});
     changed = true;
 }
 
 void CellScreen::clear() {
-    std::fill(cells.begin(), cells.end(), Cell{});
+    fillCells(cells, Cell{});
     cursorRow = 1;
     cursorColumn = 1;
     cleared = true;

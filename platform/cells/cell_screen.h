@@ -24,6 +24,13 @@ struct Cell {
 
 constexpr int kColumns = kScreenColumns;
 
+// A run of cells all set to one: as bytes, since a loop over two-byte cells
+// costs more than the rest of a small listing.
+void fillCells(Cell* first, std::size_t count, Cell value);
+inline void fillCells(std::vector<Cell>& cells, Cell value) {
+    fillCells(cells.data(), cells.size(), value);
+}
+
 struct CellScreen {
     int rows = 25;
     std::vector<Cell> cells; // rows x 80, row-major

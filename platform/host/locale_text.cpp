@@ -50,25 +50,48 @@ bool namesUtf8(const char* name) {
     return false;
 }
 
+// The locale the environment names for characters: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty; "" when none is.
+const char* namedLocale() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name != nullptr && *name != '\0')
+            return name;
+    }
+    return "";
+}
+
+// The C locale's reading of a text, either way: every byte beyond ASCII is
+// one it cannot hold.
+std::string asciiOnly(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    return out;
+}
+
+bool namesCLocale(const char* name) {
+    return *name == '\0' || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+}
+
 } // namespace
 
 const char* missingLocaleFallback() {
-    const char* name = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        name = std::getenv(variable);
-        if (name != nullptr && *name != '\0')
-            break;
-    }
-    return name != nullptr && namesUtf8(name) ? "C.UTF-8" : "C";
+    return namesUtf8(namedLocale()) ? "C.UTF-8" : "C";
 }
 
 LocaleText::LocaleText() {
-    locale_ = newlocale(LC_CTYPE_MASK, "", nullptr);
+    const char* name = namedLocale();
+    // Such a locale, installed or not, reads UTF-8 (C.UTF-8 stands in for
+    // one that is missing); the C locale reads ASCII alone.
+    utf8_ = namesUtf8(name);
+    if (utf8_ || namesCLocale(name))
+        return;
+    locale_ = newlocale(LC_CTYPE_MASK, name, nullptr);
     if (locale_ == nullptr)
-        locale_ = newlocale(LC_CTYPE_MASK, missingLocaleFallback(), nullptr);
-    if (locale_ == nullptr)
-        locale_ = newlocale(LC_CTYPE_MASK, "C", nullptr);
-    const char* codeset = locale_ != nullptr ? nl_langinfo_l(CODESET, locale_) : nullptr;
+        return; // not installed: the C locale's ASCII
+    const char* codeset = nl_langinfo_l(CODESET, locale_);
     utf8_ = codeset != nullptr && namesUtf8(codeset);
 }
 
@@ -82,6 +105,8 @@ std::string LocaleText::toPc(std::string_view text) const {
         return std::string(text);
     if (utf8_)
         return host::localeToCp437(text, true);
+    if (locale_ == nullptr)
+        return asciiOnly(text);
     UseLocale scope(locale_);
     std::string out;
     out.reserve(text.size());
@@ -116,6 +141,8 @@ std::string LocaleText::fromPc(std::string_view pc) const {
                                       : host::cp437ToUnicode(static_cast<uint8_t>(c)));
         return out;
     }
+    if (locale_ == nullptr)
+        return asciiOnly(pc);
     UseLocale scope(locale_);
     out.reserve(pc.size() * 3);
     std::mbstate_t state{};

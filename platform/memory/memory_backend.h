@@ -53,10 +53,18 @@ int clearCount();
 std::string consoleOutput();
 
 // The keyboard script, consumed in order by readKey and readLine.
+inline KeyEvent characterKey(uint8_t character) {
+    return {keyCharacter, character};
+}
+inline KeyEvent extendedKey(uint8_t scanCode) {
+    return {keyExtended, scanCode};
+}
+std::vector<KeyEvent> textKeys(const std::string& text); // one character key per byte
 void pushKey(KeyEvent key);
+void pushKeys(const std::vector<KeyEvent>& keys);
 void pushCharacter(uint8_t character);
 void pushExtended(uint8_t scanCode);
-void pushText(const std::string& text); // one character key per byte
+void pushText(const std::string& text); // pushKeys(textKeys(text))
 void pushNoKey();                       // one poll that finds nothing
 void pushInputEnded();
 std::size_t pendingKeys();

@@ -11,22 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <string>
-#include <strings.h>
 #include <unistd.h>
 
 namespace {
-
-bool localeIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-}
 
 // A text fit to be shown: a control byte in it is a '?', never a command to
 // the terminal.
@@ -85,12 +77,10 @@ void startPlatform(int argumentCount, char** arguments) {
     openStandardDescriptors();
     answerAboutRequest(argumentCount, arguments);
     host::rememberArguments(argumentCount, arguments);
-    if (std::setlocale(LC_CTYPE, "") == nullptr)
-        std::setlocale(LC_CTYPE, host::missingLocaleFallback());
     posix::TerminalSession& s = posix::session();
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    s.options.utf8 = localeIsUtf8();
+    s.options.utf8 = host::LocaleText().utf8();
     // Piped output gets the ANSI defaults: there is no terminal to ask.
     std::string refusal;
     if (s.outputIsTerminal &&

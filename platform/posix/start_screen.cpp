@@ -239,7 +239,7 @@ void captureStartScreen() {
 
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.
-    s.terminal.cells = topRows(m, s.terminal.rows);
+    copyTopRows(m, s.terminal.rows, s.terminal.cells);
     s.terminal.firstRow = 1;
     s.terminal.untrusted = true;
     s.terminal.repaintAll = false;

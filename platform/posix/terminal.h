@@ -20,8 +20,8 @@ constexpr int kScreenRowsAtLeast = 25;
 using ScreenModel = cells::CellScreen;
 
 // The first rows of the screen, as many as a terminal of `terminalRows`
-// shows (rows x 80).
-std::vector<Cell> topRows(const ScreenModel& screen, int terminalRows);
+// shows (rows x 80), copied into `into`.
+void copyTopRows(const ScreenModel& screen, int terminalRows, std::vector<Cell>& into);
 
 struct TerminalSession {
     ScreenModel screen;

@@ -319,7 +319,7 @@ void resumeTerminal() {
     // What the command printed stays: the cells are taken as blank on both
     // sides, so only what the program writes from now on is sent, and its
     // next clear of the screen reaches the terminal.
-    std::fill(m.cells.begin(), m.cells.end(), Cell{});
+    cells::fillCells(m.cells, Cell{});
     TerminalState& t = s.terminal;
     // The terminal's rows stand for the screen's rows from the window's top.
     const int firstRow = std::max(1, std::min(t.firstRow, m.rows - t.rows + 1));
@@ -330,7 +330,7 @@ void resumeTerminal() {
     m.scrolls = 0;
     m.cleared = false;
     m.changed = true;
-    t.cells = topRows(m, t.rows);
+    copyTopRows(m, t.rows, t.cells);
     t.firstRow = firstRow;
     t.untrusted = true;
     // Past the blank the terminal's cursor is placed anew.

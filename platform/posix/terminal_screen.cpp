@@ -4,6 +4,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace posix {
 
@@ -12,10 +13,10 @@ TerminalSession& session() {
     return s;
 }
 
-std::vector<Cell> topRows(const ScreenModel& screen, int terminalRows) {
+void copyTopRows(const ScreenModel& screen, int terminalRows, std::vector<Cell>& into) {
     const int rows = std::max(0, std::min(terminalRows, screen.rows));
-    return std::vector<Cell>(screen.cells.begin(),
-                             screen.cells.begin() + static_cast<std::ptrdiff_t>(rows) * kColumns);
+    into.resize(static_cast<std::size_t>(rows) * kColumns);
+    std::memcpy(into.data(), screen.cells.data(), sizeof(Cell) * into.size());
 }
 
 } // namespace posix

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import PAUSE, TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
 
 IMAGE_SIZE = 9030
 DEFAULT_TYPES = [".COM", ".EXE", ".BAT", ".BAS", ".PAS", ".DOC", ".TXT", "READ", ".LZH", ".ZIP"]
@@ -181,7 +181,7 @@ class ModifierTest(unittest.TestCase):
         v.wait_for_text("1  -  .COM     Color number: 11")
         v.send_text("999")
         v.send_keys("Enter")
-        v.wait_for_text("Press Enter to continue.")
+        v.wait_for_text(PAUSE)
         self.assertEqual(self.image(), with_rule(self.original, 1, ".COM", 11))
         v.send_keys("Enter")
         v.wait_for_text("MARKER")

@@ -124,6 +124,29 @@ TEST(FindLargeDirectory, EveryNameOnce) {
     EXPECT_EQ(found("*5.TXT").size(), 300u); // k ending in 5, never a multiple of 100
 }
 
+// Names are copied a word at a time: every length around a word's end, and
+// a byte beyond ASCII in each place of one, come back whole.
+TEST(FindNameLengths, EveryLengthAndEveryPlaceOfAByteBeyondAscii) {
+    ScopedEnv utf8{"LC_ALL", "C.UTF-8"};
+    TempTree tree;
+    std::vector<std::string> expected;
+    for (size_t length : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 246, 247, 248, 249, 250, 255}) {
+        std::string name(length, 'a');
+        name[0] = static_cast<char>('A' + length % 26);
+        name.back() = 'z';
+        tree.file(name);
+        expected.push_back(name);
+    }
+    for (size_t at = 1; at < 18; ++at) {
+        std::string name = "b" + std::string(16, 'x');
+        name.replace(at, 1, "\xC3\xA9"); // e acute in UTF-8: one PC character
+        tree.file(name);
+        expected.push_back(std::string(name).replace(at, 2, "\x82"));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found("*"), expected);
+}
+
 // The directory is read while the names are handed out; a search given up
 // half-way, or run to its end, leaves no descriptor open.
 TEST_F(Find, SearchesLeaveNoDescriptorOpen) {

@@ -18,12 +18,27 @@ TEST(LocaleText, AMissingUtf8LocaleStillReadsUtf8) {
         {"xx_NOWHERE.UTF-8", "caf\x82"},
         {"xx_NOWHERE.utf8", "caf\x82"},
         {"C", "caf??"}, // two bytes the C locale does not read
+        {"POSIX", "caf??"},
+        {"xx_NOWHERE.ISO-8859-1", "caf??"}, // not installed: the C locale's reading
     };
     for (const LocaleCase& c : cases) {
         ScopedEnv all("LC_ALL", c.lcAll);
         host::LocaleText text;
         EXPECT_EQ(text.toPc("caf\xc3\xa9"), c.expected) << c.lcAll;
+        const bool utf8 = c.expected[3] == '\x82';
+        EXPECT_EQ(text.utf8(), utf8) << c.lcAll;
+        EXPECT_EQ(text.fromPc("caf\x82"), utf8 ? "caf\xc3\xa9" : "caf?") << c.lcAll;
     }
+}
+
+// With no variable set the C locale holds: ASCII alone.
+TEST(LocaleText, NoLocaleNamedIsTheCLocale) {
+    ScopedEnv all("LC_ALL", nullptr);
+    ScopedEnv ctype("LC_CTYPE", nullptr);
+    ScopedEnv lang("LANG", "");
+    host::LocaleText text;
+    EXPECT_FALSE(text.utf8());
+    EXPECT_EQ(text.toPc("caf\xc3\xa9"), "caf??");
 }
 
 TEST(LocaleText, FallbackFollowsTheFirstNamedVariable) {
