@@ -71,11 +71,24 @@ void answerAboutRequest(int argumentCount, char** arguments) {
     std::exit(0);
 }
 
+// More arguments than the program takes: its usage on standard error, exit
+// status 2, before anything is touched.
+void refuseExtraArguments(int argumentCount, char** arguments) {
+    const int most = posix::mostArguments();
+    if (most < 0 || argumentCount - 1 <= most)
+        return;
+    std::string usage = posix::usageText(arguments[0]);
+    usage = usage.substr(0, usage.find("\n\n") + 1);
+    std::fprintf(stderr, "%s: too many arguments\n%s", posix::programName(), usage.c_str());
+    std::exit(2);
+}
+
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
     openStandardDescriptors();
     answerAboutRequest(argumentCount, arguments);
+    refuseExtraArguments(argumentCount, arguments);
     host::rememberArguments(argumentCount, arguments);
     posix::TerminalSession& s = posix::session();
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;

@@ -233,6 +233,39 @@ class Terminal(unittest.TestCase):
                 for n in range(files):
                     os.remove(os.path.join(self.dir, "F%d.TXT" % n))
 
+    def test_command_output_and_the_pause_keep_the_pc_colours_on_a_light_terminal(self):
+        # A terminal whose own colours are black on white: what a command
+        # prints without colours of its own, the pause and the blanks after
+        # it are drawn in the cells' attribute 7, grey on black, whatever
+        # colours the command left set.
+        pause = "Press Enter to continue."
+        grey_on_black = (7, 0)
+        for command, output in (
+                ("echo plain", "plain"),
+                ("true", None),
+                ("printf '\\033[30;47mleft set\\n'", None),
+                ("printf 'reset\\033[0m\\n\\n\\n'", None)):
+            with self.subTest(command=command):
+                t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()))
+                t.tmux("set", "-g", "window-style", "fg=black,bg=white")
+                self.wait_command_row(t)
+                t.send_text(command)
+                t.send_keys("Enter")
+                t.wait_for_text("continue.")
+                t.wait_stable()
+                rows = t.text_rows()
+                at = [i for i, r in enumerate(rows) if r.startswith(pause)][0]
+                cells = t.styled_cells()
+                # The pause's row and every row below it, blanks included.
+                for row in range(at, len(rows)):
+                    colours = {(c.fg, c.bg) for c in cells[row]}
+                    self.assertEqual(colours, {grey_on_black}, (row, rows[row]))
+                if output is not None:
+                    self.assertEqual(rows[at - 1], output)
+                    self.assertEqual({(c.fg, c.bg) for c in cells[at - 1][:len(output)]},
+                                     {grey_on_black})
+                t.close()
+
     def test_waiting_at_the_prompt_wakes_only_for_keys_and_signals(self):
         # Counted in the kernel's tally of the times vesk was scheduled: an
         # idle wait is one blocked call, a resize or a key ends it at once.
