@@ -71,7 +71,7 @@ Text ruleLine(const FileTypeRule& rule) {
 void showRules(const FileTypeTable& table) {
     clearScreen();
     for (int16_t row = 1; row <= kHelpLineCount; ++row)
-        writeAt(textOf(kHelpLines[row - 1]), row, 1, 7);
+        writeAt(textOf(kHelpLines[row - 1]), row, 1, kLightGrey);
     placeCursor(kFirstRuleRow, 1);
     for (int16_t k = 1; k <= kRuleCount; ++k) {
         printNumber(k);
@@ -86,7 +86,7 @@ void changeRule(FileTypeRule& rule) {
     // The field keeps its length: the edit overtypes.
     Text copy = textCopy<Text::capacity()>(rule.typeText);
     printText(textOf("File type: "));
-    editField(copy, 7);
+    editField(copy, kLightGrey);
     rule.typeText = textCopy<kTypeTextLength>(copy);
     printLine(Text());
     int16_t colour = askNumber("Color number");

@@ -137,7 +137,7 @@ class Renderer {
     }
 
     void clearTerminal() {
-        setAttribute(7);
+        setAttribute(kLightGrey);
         out_ += "\x1b[2J";
         cells::fillCells(t_.cells, Cell{});
         t_.untrusted = false;
@@ -148,7 +148,7 @@ class Renderer {
     // top row: the terminal's own contents move with the cells, as the PC's
     // screen scrolls.
     void scrollTerminal(int count) {
-        setAttribute(7);
+        setAttribute(kLightGrey);
         const auto rows = static_cast<std::ptrdiff_t>(count < 0 ? -count : count) * kColumns;
         if (count > 0) {
             moveTo(t_.rows, 1);

@@ -9,9 +9,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import DUMP, ENTER, DosDrive, entry, line  # noqa: E402
+from dosbox_harness import DUMP, ENTER, PAUSE, DosDrive, entry, line  # noqa: E402
 
-PAUSE = "Press Enter to continue."
 BASE = ["TEST", "D1234567", "D2234567", "D3234567", "D4234567"]
 BANNER = "     vesk 1.0  -  directory prompt"
 
