@@ -20,27 +20,34 @@ void appendParameter(std::string& params, const std::string& code) {
     params += code;
 }
 
-// An attribute as the terminal is told it: colours (empty without) and the
-// text attributes, each only where the terminal has it.
+// An attribute as the terminal is told it: colours (the options' own
+// parameters, empty without) and the text attributes, each only where the
+// terminal has it.
 struct Style {
-    std::string foreground, background;
+    const std::string* foreground;
+    const std::string* background;
     bool bold, underline, blink, reverse;
 };
 
+const std::string& noColour() {
+    static const std::string none;
+    return none;
+}
+
 Style styleOf(int attribute, const RenderOptions& o) {
     const int fg = attribute & 15, bg = (attribute >> 4) & 7;
-    Style s{"", "", false, false, (attribute & 0x80) != 0, false};
+    Style s{&noColour(), &noColour(), false, false, (attribute & 0x80) != 0, false};
     if (o.monochrome) {
         // How a monochrome adapter shows an attribute.
         s.bold = (fg & 8) != 0;
         s.underline = (fg & 7) == 1;
         s.reverse = bg == 7;
     } else if (o.colours >= 16) {
-        s.foreground = o.foreground[static_cast<size_t>((fg & 8) + swapColourNumbering(fg))];
-        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
+        s.foreground = &o.foreground[static_cast<size_t>((fg & 8) + swapColourNumbering(fg))];
+        s.background = &o.background[static_cast<size_t>(swapColourNumbering(bg))];
     } else {
-        s.foreground = o.foreground[static_cast<size_t>(swapColourNumbering(fg))];
-        s.background = o.background[static_cast<size_t>(swapColourNumbering(bg))];
+        s.foreground = &o.foreground[static_cast<size_t>(swapColourNumbering(fg))];
+        s.background = &o.background[static_cast<size_t>(swapColourNumbering(bg))];
         s.bold = (fg & 8) != 0;
     }
     s.bold = s.bold && o.bold;
@@ -52,10 +59,10 @@ Style styleOf(int attribute, const RenderOptions& o) {
 
 std::string fullParameters(const Style& to) {
     std::string p = "0";
-    if (!to.foreground.empty())
-        appendParameter(p, to.foreground);
-    if (!to.background.empty())
-        appendParameter(p, to.background);
+    if (!to.foreground->empty())
+        appendParameter(p, *to.foreground);
+    if (!to.background->empty())
+        appendParameter(p, *to.background);
     if (to.bold)
         appendParameter(p, "1");
     if (to.underline)
@@ -69,10 +76,10 @@ std::string fullParameters(const Style& to) {
 
 std::string changeParameters(const Style& from, const Style& to) {
     std::string p;
-    if (from.foreground != to.foreground)
-        appendParameter(p, to.foreground);
-    if (from.background != to.background)
-        appendParameter(p, to.background);
+    if (*from.foreground != *to.foreground)
+        appendParameter(p, *to.foreground);
+    if (*from.background != *to.background)
+        appendParameter(p, *to.background);
     if (from.bold != to.bold)
         appendParameter(p, to.bold ? "1" : "22");
     if (from.underline != to.underline)
