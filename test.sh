@@ -7,16 +7,25 @@ cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev \
     tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
-    /usr/include/term.h:libncurses-dev pkg-config:pkgconf bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
-    /usr/lib/python3/dist-packages/PIL:python3-pil \
-    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core \
-    /usr/include/x86_64-linux-gnu/gnu/stubs-32.h:g++-multilib dosbox:dosbox
+    lintian:lintian /usr/include/term.h:libncurses-dev pkg-config:pkgconf \
+    bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
+    /usr/lib/python3/dist-packages/PIL:python3-pil /usr/lib/python3/dist-packages/unicorn:python3-unicorn \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core dosbox:dosbox
+# The DOS programs need g++'s 32-bit support, which it has on x86 alone;
+# the compiler names its own multiarch directory.
+multiarch=$(g++ -print-multiarch 2>/dev/null || true)
+case "$multiarch" in
+x86_64-*) ensure_packages "/usr/include/$multiarch/gnu/stubs-32.h:g++-multilib" ;;
+esac
 
 # The fuzz targets' compiler and runtime: installed where packages can be
 # (CI); elsewhere the fuzzing is skipped without them.
+# The runtime's path and package follow from what clang says of itself.
+fuzzer_runtime="libclang_rt.fuzzer-$(uname -m).a"
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    ensure_packages clang++:clang \
-        /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev
+    ensure_packages clang++:clang
+    clang_major=$(clang++ -dumpversion | cut -d. -f1)
+    ensure_packages "$(clang++ -print-resource-dir)/lib/linux/$fuzzer_runtime:libclang-rt-$clang_major-dev"
 fi
 
 # The same steps a developer runs: cmake --workflow --preset default (or
@@ -30,7 +39,7 @@ cmake --workflow --preset sanitize
 # new stays in build-fuzz/corpus for the next run.
 fuzz_seconds=${VESK_FUZZ_SECONDS:-15}
 if command -v clang++ >/dev/null 2>&1 &&
-    [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a | grep /)" ]; then
+    [ -n "$(clang++ -print-file-name="$fuzzer_runtime" | grep /)" ]; then
     cmake --workflow --preset fuzz
     pids=()
     for target in key_decoder program; do

@@ -2,6 +2,7 @@
 // that both programs share. Positions are counted from 1.
 #pragma once
 
+#include "common/attribute.h"
 #include "common/text.h"
 
 constexpr int16_t kRuleCount = 10;
@@ -13,7 +14,7 @@ using TypeText = FixedText<kTypeTextLength>;
 
 struct FileTypeRule {
     TypeText typeText = {{' ', ' ', ' ', ' '}, kTypeTextLength};
-    int16_t colour = 7; // attribute byte, 0 to 255
+    int16_t colour = kLightGrey; // attribute byte, 0 to 255
 };
 
 // rules[0] is rule 1: the index order is the matching order.

@@ -114,6 +114,14 @@ inline Text textOf(const char* s) {
     return t;
 }
 
+// n blanks, none when n is 0 or less.
+inline Text blanksOf(int16_t n) {
+    Text t;
+    for (int16_t i = 0; i < n; ++i)
+        t.append(' ');
+    return t;
+}
+
 // The first n characters (all of them when n exceeds the length).
 template <int16_t N> FixedText<N> leftOf(const FixedText<N>& t, int16_t n) {
     FixedText<N> r;

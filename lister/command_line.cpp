@@ -48,10 +48,7 @@ void deleteAtCursor(CommandLine& line, const CapturedPrompt& prompt, const Listi
 void clearLine(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
     int16_t start = static_cast<int16_t>(promptLength(prompt) + 1);
     placeCursor(view.commandRow, start);
-    Text blanks;
-    for (int16_t i = 0; i < line.text.length(); ++i)
-        blanks.append(' ');
-    printText(blanks);
+    printText(blanksOf(line.text.length()));
     line.text.clear();
     line.cursorColumn = start;
 }

@@ -57,7 +57,7 @@ int16_t colourFor(const RuleIndex& index, const DisplayText& text) {
                 break;
             }
     }
-    return best < kRuleCount ? index.colour[best] : static_cast<int16_t>(7);
+    return best < kRuleCount ? index.colour[best] : static_cast<int16_t>(kLightGrey);
 }
 
 int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {

@@ -38,12 +38,10 @@ void recallLine(CommandHistory& history, RecallDirection direction, CommandLine&
     int16_t p = promptLength(prompt);
     placeCursor(view.commandRow, static_cast<int16_t>(p + 1));
     printText(line.text);
-    // Wipes what is left of a longer earlier line, up to column 78.
-    int16_t blanks = static_cast<int16_t>(79 - readCursor().column);
-    Text spaces;
-    for (int16_t i = 0; i < blanks; ++i)
-        spaces.append(' ');
-    printText(spaces);
+    // Wipes what is left of a longer earlier line, up to column 78 only:
+    // whatever stands in columns 79 and 80 stays.
+    constexpr int16_t kLastColumnWiped = 78;
+    printText(blanksOf(static_cast<int16_t>(kLastColumnWiped + 1 - readCursor().column)));
     line.cursorColumn = static_cast<int16_t>(p + line.text.length() + 1);
 }
 

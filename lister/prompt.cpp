@@ -41,7 +41,7 @@ void capturePrompt(CapturedPrompt& prompt) {
     if (!found) {
         // Nothing to read back.
         useDefaultPrompt(prompt);
-        prompt.screenAttribute = 7;
+        prompt.screenAttribute = kLightGrey;
         return;
     }
     prompt.promptText.append(' ');

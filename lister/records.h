@@ -20,7 +20,7 @@ struct SpecList {
 
 struct ListingEntry {
     DisplayText displayText;
-    int16_t colour = 7;
+    int16_t colour = kLightGrey;
 };
 
 struct EntryTable {
@@ -31,7 +31,7 @@ struct EntryTable {
 struct CapturedPrompt {
     Text promptText;
     int16_t drivePosition = 0;
-    int16_t screenAttribute = 7;
+    int16_t screenAttribute = kLightGrey;
 };
 
 struct CommandLine {

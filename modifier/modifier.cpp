@@ -41,9 +41,8 @@ const char* const kHelpLines[] = {
 }
 
 void startModifier(ModifierState& state) {
-    state.fileName = imageFileName();
-    if (state.fileName.empty())
-        refuseFile(textOf("vesk.com"), lastFileError());
+    if (!imageFileName(state.fileName))
+        refuseFile(state.fileName, lastFileError());
     state.file = openReadWrite(state.fileName);
     if (state.file == 0)
         refuseFile(state.fileName, lastFileError());
@@ -72,7 +71,7 @@ Text ruleLine(const FileTypeRule& rule) {
 void showRules(const FileTypeTable& table) {
     clearScreen();
     for (int16_t row = 1; row <= kHelpLineCount; ++row)
-        writeAt(textOf(kHelpLines[row - 1]), row, 1, 7);
+        writeAt(textOf(kHelpLines[row - 1]), row, 1, kLightGrey);
     placeCursor(kFirstRuleRow, 1);
     for (int16_t k = 1; k <= kRuleCount; ++k) {
         printNumber(k);
@@ -87,7 +86,7 @@ void changeRule(FileTypeRule& rule) {
     // The field keeps its length: the edit overtypes.
     Text copy = textCopy<Text::capacity()>(rule.typeText);
     printText(textOf("File type: "));
-    editField(copy, 7);
+    editField(copy, kLightGrey);
     rule.typeText = textCopy<kTypeTextLength>(copy);
     printLine(Text());
     int16_t colour = askNumber("Color number");

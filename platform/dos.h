@@ -40,10 +40,12 @@ bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_
 bool closeAll();
 // Why the last file operation failed, in words ("No space left on device").
 Text lastFileError();
-// The name of the rule image in the current directory: "vesk.com", or where
-// names keep their letter case the one file whose name is that in other
-// letter case. "" when there is none; lastFileError then says why.
-Text imageFileName();
+// The name of the rule image to edit: "vesk.com" in the current directory,
+// where names keep their letter case the one file whose name is that in
+// other letter case, or where a program is given arguments the file it was
+// given. False when there is none; `name` is then the name to tell the user
+// and lastFileError says why.
+bool imageFileName(Text& name);
 // One line for standard error, after everything the screen shows, for a
 // program that is about to end with a failure.
 void printError(const Text& line);

@@ -3,6 +3,7 @@
 // attribute byte (foreground bits 0-3, background 4-6, blink 7).
 #pragma once
 
+#include "common/attribute.h"
 #include "common/text.h"
 
 constexpr int16_t kScreenColumns = 80;
@@ -55,7 +56,7 @@ uint8_t readCell(int16_t row, int16_t column, int16_t which);
 // it. No range check.
 void placeCursor(int16_t row, int16_t column, int16_t show = kCursorShown);
 void showCursor();
-// Every cell blank in attribute 7, cursor to (1, 1).
+// Every cell blank in kLightGrey, cursor to (1, 1).
 void clearScreen();
 // Straight into the cells with one attribute; the cursor does not move.
 void writeAt(const Text& text, int16_t row, int16_t column, int16_t attribute);

@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
     words[3] = static_cast<uint8_t>(unpackedEnd >> 8);
 
     std::vector<uint8_t> packed = lzPack(program);
+    if (lzUnpack(packed, program.size()) != program) {
+        std::fprintf(stderr, "vesk.com: the packed program does not unpack to itself\n");
+        return 1;
+    }
 
     // The stream flows on past the windows, as the stub reads it.
     std::vector<uint8_t> image(stub);

@@ -5,7 +5,9 @@ colours, and each cell is drawn with its glyph in the PC's colours.
 
     tools/screenshot.py [--vesk build/vesk] [--output docs/screen.png]
 
-Needs tmux, Pillow (python3-pil) and DejaVu Sans Mono (fonts-dejavu-core).
+Needs a build, tmux, Pillow (python3-pil) and DejaVu Sans Mono
+(fonts-dejavu-core). Run by an interpreter without Pillow, it runs itself
+again with the system's /usr/bin/python3, which python3-pil serves.
 """
 
 import argparse
@@ -18,7 +20,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from tmux_harness import TmuxSession, pc_attribute, with_prompt_row  # noqa: E402
 
-from PIL import Image, ImageDraw, ImageFont  # noqa: E402
+try:
+    from PIL import Image, ImageDraw, ImageFont  # noqa: E402
+except ImportError:
+    SYSTEM_PYTHON = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and \
+            os.access(SYSTEM_PYTHON, os.X_OK):
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__)] + sys.argv[1:])
+    sys.exit("screenshot.py needs Pillow: apt-get install python3-pil, then run it with "
+             + SYSTEM_PYTHON)
 
 FONTS = "/usr/share/fonts/truetype/dejavu/"
 FONT_SIZE = 16
@@ -104,6 +114,9 @@ def main():
     parser.add_argument("--vesk", default=os.path.join(root, "build", "vesk"))
     parser.add_argument("--output", default=os.path.join(root, "docs", "screen.png"))
     args = parser.parse_args()
+    if not os.access(args.vesk, os.X_OK):
+        sys.exit("screenshot.py: %s is not there: build first "
+                 "(cmake -S . -B build && cmake --build build)" % args.vesk)
     rows, cursor = capture(os.path.abspath(args.vesk))
     render(rows, cursor, args.output)
     print(args.output)

@@ -17,7 +17,7 @@ namespace cells {
 
 struct Cell {
     uint8_t character = ' ';
-    uint8_t attribute = 7;
+    uint8_t attribute = kLightGrey;
     bool operator==(const Cell& o) const {
         return character == o.character && attribute == o.attribute;
     }
@@ -65,9 +65,9 @@ struct CellScreen {
             return nullptr;
         return &cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
     }
-    // Blank cells in attribute 7; the cursor stays where it is.
+    // Blank cells in kLightGrey; the cursor stays where it is.
     void reset(int rowCount);
-    // Every cell blank in attribute 7, the cursor at (1, 1).
+    // Every cell blank in kLightGrey, the cursor at (1, 1).
     void clear();
     // Straight into the cells, no clipping: past column 80 runs on into the next row.
     void writeAt(const Text& text, int row, int column, uint8_t attribute);

@@ -122,6 +122,7 @@ Text lastFileError() {
 }
 
 // DOS names have no letter case: the name itself is the whole rule.
-Text imageFileName() {
-    return textOf("vesk.com");
+bool imageFileName(Text& name) {
+    name = textOf("vesk.com");
+    return true;
 }

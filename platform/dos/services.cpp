@@ -76,12 +76,21 @@ Text findNext() {
     return foundName(callDos(r));
 }
 
+// DOS writes at most 64 bytes for 47h, but DOSBox keeps longer paths and
+// writes up to 80. A longer directory is shown as the POSIX backend shows
+// one: the drive, ":\...\", and the last directories that fit in 40
+// characters (a DOS name has at most 12, so the search for the first of them
+// meets a backslash).
+constexpr int16_t kPathRoom = 128;
+constexpr int16_t kLongestDirectory = 40;
+
 Text currentDirectory() {
     DosRegisters r{};
     r.ax = 0x1900;
     dosInterrupt(r);
     uint8_t drive = static_cast<uint8_t>('A' + (r.ax & 0xFF));
-    char path[64];
+    char path[kPathRoom];
+    path[kPathRoom - 1] = '\0';
     r.ax = 0x4700;
     r.dx = 0;
     r.si = nearAddress(path);
@@ -90,8 +99,17 @@ Text currentDirectory() {
         return directory;
     directory.append(drive);
     directory.append(":\\");
-    for (int16_t i = 0; i < 64 && path[i] != '\0'; ++i)
-        directory.append(static_cast<uint8_t>(path[i]));
+    int16_t end = 0;
+    while (path[end] != '\0')
+        ++end;
+    int16_t from = 0;
+    if (3 + end > kLongestDirectory) {
+        directory.append("...\\");
+        from = end - (kLongestDirectory - 7);
+        while (path[from - 1] != '\\')
+            ++from;
+    }
+    directory.append(path + from);
     return directory;
 }
 

@@ -14,6 +14,7 @@
         .set WINDOW2_LENGTH, type_text_window_length
         .set IMAGE_SIZE, image_size
         .set COPY_DISTANCE, 0x1000
+        .set PROBABILITY_BYTES, 0x40a
         // Paragraphs from the program segment to the end of the copy.
         .set NEEDED, COPY_DISTANCE + (0x100 + IMAGE_SIZE + 15) / 16
 
@@ -64,39 +65,72 @@ _start:
 
         .section .start.rest, "ax"
 unpack:
-        pushw   %cs
-        popw    %ds
         movw    %cs, %ax
         subw    $COPY_DISTANCE, %ax
         movw    %ax, %es
+        // The decoder's probabilities (tools/lz_pack.h), all 8000h at the
+        // start, from F000h of the program's segment, far from what is
+        // unpacked and from the stack at the top:
+        //   2n        bit tree node n of the literals
+        //   200h+4k   "more" k of a length, 202h+4j its bit j
+        //   300h+4k   the same of a distance
+        //   400h, 402h "copy" after a literal, after a copy
+        //   404h      "same distance"; 406h the distance; 409h the stream's
+        //             bits left in its byte and a marker (80h: none)
+        addb    $0x0f, %ah
+        movw    %ax, %ds
+        movw    $PROBABILITY_BYTES, %bx
+1:      decw    %bx
+        decw    %bx
+        movw    $0x8000, (%bx)
+        jnz     1b
         movw    $stream, %si
         movw    $0x100, %di
-        movb    $0x80, %dl
+        // The range BP, the value DX below it; CX = 0 after a copy.
+        movw    $1, %bp
+        xorw    %dx, %dx
+        xorw    %cx, %cx
 next:
-        cmpw    unpackedEnd, %di
+        cmpw    %cs:unpackedEnd, %di
         jae     done
-        call    getBit
+        movw    $0x402, %bx
+        jcxz    1f
+        decw    %bx
+        decw    %bx
+1:      call    decide
         jc      copy
-        call    getByte
+        movw    $2, %bx
+2:      call    decide
+        adcw    $0, %bx
+        addw    %bx, %bx
+        testb   $2, %bh
+        jz      2b
+        xchgw   %ax, %bx
+        shrw    %ax
         stosb
+        incw    %cx
         jmp     next
 copy:
+        jcxz    3f
+        movb    $4, %bl
+        call    decide
+        jc      4f
+3:      movw    $0x300, %bx
         call    getNumber
-        pushw   %cx
+        decw    %cx
+        movw    %cx, 0x406
+4:      movw    $0x200, %bx
         call    getNumber
-        movb    %cl, %bh
-        subb    $2, %bh
-        call    getByte
-        movb    %al, %bl
-        popw    %cx
         pushw   %si
         movw    %di, %si
-        subw    %bx, %si
+        subw    0x406, %si
         rep movsb %es:(%si), %es:(%di)
         popw    %si
         jmp     next
 
 done:
+        pushw   %cs
+        popw    %ds
         // Calls back to relative (tools/pack_image.cpp made their targets
         // absolute): 66h E8h, target, 0 becomes 66h E8h, target - next.
         movw    $0x100, %bx
@@ -132,32 +166,60 @@ needsMemory:
 damaged:
         .ascii  "vesk.com is damaged.\r\n$"
 
-// CX: 1, then a bit shifted in for every pair until a pair ends in 0.
+// CX: the number whose probabilities begin at BX (a multiple of 100h):
+// the "more" decisions count its bits, then they come from the top. BX
+// comes back.
 getNumber:
         movw    $1, %cx
-1:      call    getBit
-        adcw    %cx, %cx
-        call    getBit
+1:      addw    $4, %bx
+        call    decide
         jc      1b
+2:      decw    %bx
+        decw    %bx
+        call    decide
+        adcw    %cx, %cx
+        decw    %bx
+        decw    %bx
+        testb   %bl, %bl
+        jnz     2b
         ret
 
-// The next control bit in CF; DL holds the rest of its byte and a marker.
-getBit:
-        addb    %dl, %dl
+// CF: the decision with the probability at BX; changes AX.
+decide:
+        testw   %bp, %bp
+        js      2f
+        // The range doubles; the value takes the stream's next bit.
+        shlb    0x409
         jnz     1f
-        call    getByte
+        cmpw    $WINDOW2, %si
+        jne     3f
+        addw    $WINDOW2_LENGTH, %si
+3:      lodsb   %cs:(%si), %al
         stc
         adcb    %al, %al
-        movb    %al, %dl
-1:      ret
-
-// The next byte of the stream, stepping over the second rule window (the
-// stream starts after the first).
-getByte:
-        cmpw    $WINDOW2, %si
-        jne     2f
-        addw    $WINDOW2_LENGTH, %si
-2:      lodsb
+        movb    %al, 0x409
+1:      adcw    %dx, %dx
+        addw    %bp, %bp
+        jmp     decide
+2:      movw    (%bx), %ax
+        pushw   %dx
+        mulw    %bp
+        movw    %dx, %ax
+        popw    %dx
+        cmpw    %ax, %dx
+        jb      4f
+        subw    %ax, %dx
+        subw    %ax, %bp
+        movw    (%bx), %ax
+        shrw    $5, %ax
+        subw    %ax, (%bx)
+        ret
+4:      movw    %ax, %bp
+        movw    (%bx), %ax
+        negw    %ax
+        shrw    $5, %ax
+        addw    %ax, (%bx)
+        stc
         ret
 
 // Written by the packer: where the calls to make relative end, where the

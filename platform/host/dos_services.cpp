@@ -22,6 +22,11 @@ void host::rememberArguments(int argumentCount, char** argumentValues) {
     arguments() = Arguments{argumentCount, argumentValues};
 }
 
+const char* host::onlyArgument() {
+    const Arguments& a = arguments();
+    return a.count == 2 && a.values != nullptr ? a.values[1] : nullptr;
+}
+
 Text host::commandTail() {
     const Arguments& a = arguments();
     return host::commandTailFrom(a.count, a.values);

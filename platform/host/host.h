@@ -13,6 +13,9 @@ namespace host {
 
 // Kept at the start for commandTail and for finding the own image.
 void rememberArguments(int argumentCount, char** arguments);
+// The one argument after the program's name, or nullptr when there is not
+// exactly one: vesk-mod's image to edit.
+const char* onlyArgument();
 // The arguments after the program's name as one tail.
 // `leftOut`, when given, counts the arguments that did not fit.
 Text commandTailFrom(int argumentCount, char** arguments, int16_t* leftOut = nullptr);

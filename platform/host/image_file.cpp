@@ -37,6 +37,25 @@ std::string configDirectory() {
     return std::string();
 }
 
+// $XDG_CONFIG_DIRS, most important first (/etc/xdg when it is not set or
+// empty); a relative entry is ignored.
+std::vector<std::string> systemConfigDirectories() {
+    const char* value = std::getenv("XDG_CONFIG_DIRS");
+    std::string list = value != nullptr && *value != '\0' ? value : "/etc/xdg";
+    std::vector<std::string> directories;
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t colon = list.find(':', from);
+        if (colon == std::string::npos)
+            colon = list.size();
+        std::string entry = list.substr(from, colon - from);
+        if (!entry.empty() && entry[0] == '/')
+            directories.push_back(entry + "/vesk/");
+        from = colon + 1;
+    }
+    return directories;
+}
+
 } // namespace
 
 ImageSearch findImageIn(const std::string& directory, std::string& path) {
@@ -69,6 +88,13 @@ std::vector<std::string> ruleImagePlaces(const std::string& executableDirectory)
     std::string config = configDirectory();
     if (!config.empty())
         places.push_back(config);
+    std::vector<std::string> shared = sharedImagePlaces(executableDirectory);
+    places.insert(places.end(), shared.begin(), shared.end());
+    return places;
+}
+
+std::vector<std::string> sharedImagePlaces(const std::string& executableDirectory) {
+    std::vector<std::string> places = systemConfigDirectories();
     if (!executableDirectory.empty()) {
         places.push_back(executableDirectory);
         places.push_back(executableDirectory + "../share/vesk/");

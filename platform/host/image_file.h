@@ -15,9 +15,13 @@ enum class ImageSearch { found, none, several };
 ImageSearch findImageIn(const std::string& directory, std::string& path);
 
 // The places vesk reads its rules from, in order: $XDG_CONFIG_HOME/vesk/
-// (~/.config/vesk/ when that is not set), beside the executable, and
-// ../share/vesk/ from there. Each ends in '/'.
+// (~/.config/vesk/ when that is not set), then the shared places below.
+// Each ends in '/'.
 std::vector<std::string> ruleImagePlaces(const std::string& executableDirectory);
+// The places of the rules a user has not changed: vesk/ in each of
+// $XDG_CONFIG_DIRS (/etc/xdg when that is not set), beside the executable,
+// and ../share/vesk/ from there.
+std::vector<std::string> sharedImagePlaces(const std::string& executableDirectory);
 
 // The first image in those places; "" when there is none.
 std::string findRuleImage(const std::string& executableDirectory);

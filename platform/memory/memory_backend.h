@@ -28,14 +28,14 @@ struct RunResult {
 // which is built with unwind tables for it.
 RunResult runScripted(const std::function<void()>& program);
 
-// A blank screen in attribute 7 with the cursor at (rows, 1); no keys, no
+// A blank screen in kLightGrey with the cursor at (rows, 1); no keys, no
 // output, an empty command tail, no own image, writes succeeding.
 void reset(int16_t rows = 25);
 
 // The start screen.
 void setCell(int16_t row, int16_t column, uint8_t character, uint8_t attribute);
 // Writes `text` from column 1 of `row` in `attribute`; the rest of the row is left as it is.
-void setRow(int16_t row, const std::string& text, uint8_t attribute = 7);
+void setRow(int16_t row, const std::string& text, uint8_t attribute = kLightGrey);
 void setCursor(int16_t row, int16_t column);
 
 // Reading back.
@@ -53,10 +53,18 @@ int clearCount();
 std::string consoleOutput();
 
 // The keyboard script, consumed in order by readKey and readLine.
+inline KeyEvent characterKey(uint8_t character) {
+    return {keyCharacter, character};
+}
+inline KeyEvent extendedKey(uint8_t scanCode) {
+    return {keyExtended, scanCode};
+}
+std::vector<KeyEvent> textKeys(const std::string& text); // one character key per byte
 void pushKey(KeyEvent key);
+void pushKeys(const std::vector<KeyEvent>& keys);
 void pushCharacter(uint8_t character);
 void pushExtended(uint8_t scanCode);
-void pushText(const std::string& text); // one character key per byte
+void pushText(const std::string& text); // pushKeys(textKeys(text))
 void pushNoKey();                       // one poll that finds nothing
 void pushInputEnded();
 std::size_t pendingKeys();

@@ -87,15 +87,24 @@ std::string consoleOutput() {
 void pushKey(KeyEvent key) {
     state().keys.push_back(key);
 }
+void pushKeys(const std::vector<KeyEvent>& keys) {
+    for (const KeyEvent& key : keys)
+        pushKey(key);
+}
+std::vector<KeyEvent> textKeys(const std::string& text) {
+    std::vector<KeyEvent> keys;
+    for (char c : text)
+        keys.push_back(characterKey(static_cast<uint8_t>(c)));
+    return keys;
+}
 void pushCharacter(uint8_t character) {
-    pushKey({keyCharacter, character});
+    pushKey(characterKey(character));
 }
 void pushExtended(uint8_t scanCode) {
-    pushKey({keyExtended, scanCode});
+    pushKey(extendedKey(scanCode));
 }
 void pushText(const std::string& text) {
-    for (char c : text)
-        pushCharacter(static_cast<uint8_t>(c));
+    pushKeys(textKeys(text));
 }
 void pushNoKey() {
     pushKey({keyNone, 0});

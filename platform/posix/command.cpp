@@ -5,13 +5,52 @@
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
 
+#include <algorithm>
+
+namespace {
+
+// On the PC a program's output takes the attribute of the cells it lands
+// in; on a terminal it takes the colours last set. They are set to the
+// attribute under the cursor, not left at the terminal's own defaults,
+// which may be black on white.
+void colourForCommand() {
+    posix::TerminalSession& s = posix::session();
+    const posix::ScreenModel& m = s.screen;
+    const int column = std::min(std::max(m.cursorColumn, 1), posix::kColumns);
+    const int row = std::min(std::max(m.cursorRow, 1), m.rows);
+    const int attribute =
+        m.cells[static_cast<size_t>((row - 1) * posix::kColumns + column - 1)].attribute;
+    posix::writeOut("\x1b[" + posix::sgrParameters(-1, attribute, s.options) + "m");
+}
+
+// From the cursor on, the terminal shows blanks in whatever colours the
+// command left set when it scrolled: they are drawn again, in the
+// attribute the cells hold, with the pause that follows.
+void redrawAfterCursor() {
+    posix::TerminalSession& s = posix::session();
+    const posix::ScreenModel& m = s.screen;
+    posix::TerminalState& t = s.terminal;
+    const int row = m.cursorRow - t.firstRow + 1;
+    const int column = std::min(std::max(m.cursorColumn, 1), posix::kColumns);
+    if (row < 1)
+        return;
+    const size_t from = static_cast<size_t>((row - 1) * posix::kColumns + column - 1);
+    // A NUL in attribute 0 is nothing the program draws: every cell differs.
+    for (size_t i = from; i < t.cells.size(); ++i)
+        t.cells[i] = posix::Cell{0, 0};
+}
+
+} // namespace
+
 uint8_t runCommand(const Text& command) {
     host::LocaleText locale;
     std::string line = locale.fromPc(host::bytesOf(command));
     std::string interpreter = posix::commandInterpreter();
     posix::suspendTerminal();
+    colourForCommand();
     posix::InterpreterRun run = posix::runInterpreter(interpreter, line);
     posix::resumeTerminal();
+    redrawAfterCursor();
     if (!run.started) {
         // The one message of the DOS services: a user must learn that
         // nothing ran, and why.

@@ -303,16 +303,22 @@ void hangUp(pid_t target) {
 // elsewhere can miss a hang-up, so it is sent again; a shell that outlasts
 // the wait is killed, and so writes nothing. Async-signal-safe.
 bool waitAfterHangUp(pid_t target, pid_t shell, int& status) {
-    const struct timespec tick = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < 300; ++i) {
+    // Looked at every 10 ms: the hang-up again every 0.2 s, the kill after
+    // 2 s, no more waiting after 3 s.
+    constexpr int kTicksPerSecond = 100;
+    constexpr int kHangUpAgainEvery = kTicksPerSecond / 5;
+    constexpr int kKillAfter = 2 * kTicksPerSecond;
+    constexpr int kGiveUpAfter = 3 * kTicksPerSecond;
+    const struct timespec tick = {0, 1000 * 1000 * 1000 / kTicksPerSecond};
+    for (int ticks = 1; ticks <= kGiveUpAfter; ++ticks) {
         pid_t r = waitpid(shell, &status, WNOHANG);
         if (r == shell)
             return true;
         if (r < 0 && errno != EINTR)
             return false;
-        if (i % 20 == 19)
+        if (ticks % kHangUpAgainEvery == 0)
             kill(target, SIGHUP);
-        if (i == 199)
+        if (ticks == kKillAfter)
             kill(target, SIGKILL);
         nanosleep(&tick, nullptr);
     }

@@ -19,7 +19,18 @@ constexpr KeyEvent extended(uint8_t scan) {
     return KeyEvent{keyExtended, scan};
 }
 
-constexpr uint8_t scanF1 = 59, scanF11 = 133, scanF12 = 134, scanShiftTab = 15, scanCtrl2 = 3;
+// Scan codes the programs do not act on but a terminal's keys are decoded
+// to, as the PC gives them. F1 to F10 are ten codes in a row, and so are
+// each of their Shift, Ctrl and Alt forms.
+constexpr uint8_t kFunctionKeys = 10;
+constexpr uint8_t scanF1 = 59, scanShiftF1 = 84, scanCtrlF1 = 94, scanAltF1 = 104;
+constexpr uint8_t scanF11 = 133, scanF12 = 134, scanShiftTab = 15, scanCtrl2 = 3;
+constexpr uint8_t scanAltMinus = 130, scanAltEquals = 131;
+
+// Fn for n from 1 to 10.
+constexpr uint8_t scanF(int n) {
+    return static_cast<uint8_t>(scanF1 + n - 1);
+}
 
 // Modifiers as xterm counts them: its parameter is one more than these bits.
 enum Modifier : uint8_t { modShift = 1, modAlt = 2, modCtrl = 4, modMeta = 8 };
@@ -66,43 +77,43 @@ const Sequence kSequences[] = {
     {"\x1b[5~", extended(scanPgUp), 0},
     {"\x1b[6~", extended(scanPgDn), 0},
     // F1-F4: xterm SS3, xterm with modifiers, VT220 / rxvt.
-    {"\x1bOP", extended(scanF1), 0},
-    {"\x1bOQ", extended(scanF1 + 1), 0},
-    {"\x1bOR", extended(scanF1 + 2), 0},
-    {"\x1bOS", extended(scanF1 + 3), 0},
-    {"\x1b[P", extended(scanF1), 0},
-    {"\x1b[Q", extended(scanF1 + 1), 0},
-    {"\x1b[R", extended(scanF1 + 2), 0},
-    {"\x1b[S", extended(scanF1 + 3), 0},
-    {"\x1b[11~", extended(scanF1), 0},
-    {"\x1b[12~", extended(scanF1 + 1), 0},
-    {"\x1b[13~", extended(scanF1 + 2), 0},
-    {"\x1b[14~", extended(scanF1 + 3), 0},
+    {"\x1bOP", extended(scanF(1)), 0},
+    {"\x1bOQ", extended(scanF(2)), 0},
+    {"\x1bOR", extended(scanF(3)), 0},
+    {"\x1bOS", extended(scanF(4)), 0},
+    {"\x1b[P", extended(scanF(1)), 0},
+    {"\x1b[Q", extended(scanF(2)), 0},
+    {"\x1b[R", extended(scanF(3)), 0},
+    {"\x1b[S", extended(scanF(4)), 0},
+    {"\x1b[11~", extended(scanF(1)), 0},
+    {"\x1b[12~", extended(scanF(2)), 0},
+    {"\x1b[13~", extended(scanF(3)), 0},
+    {"\x1b[14~", extended(scanF(4)), 0},
     // F1-F5 on the Linux console.
-    {"\x1b[[A", extended(scanF1), 0},
-    {"\x1b[[B", extended(scanF1 + 1), 0},
-    {"\x1b[[C", extended(scanF1 + 2), 0},
-    {"\x1b[[D", extended(scanF1 + 3), 0},
-    {"\x1b[[E", extended(scanF1 + 4), 0},
+    {"\x1b[[A", extended(scanF(1)), 0},
+    {"\x1b[[B", extended(scanF(2)), 0},
+    {"\x1b[[C", extended(scanF(3)), 0},
+    {"\x1b[[D", extended(scanF(4)), 0},
+    {"\x1b[[E", extended(scanF(5)), 0},
     // F5-F12 everywhere else.
-    {"\x1b[15~", extended(scanF1 + 4), 0},
-    {"\x1b[17~", extended(scanF1 + 5), 0},
-    {"\x1b[18~", extended(scanF1 + 6), 0},
-    {"\x1b[19~", extended(scanF1 + 7), 0},
-    {"\x1b[20~", extended(scanF1 + 8), 0},
-    {"\x1b[21~", extended(scanF1 + 9), 0},
+    {"\x1b[15~", extended(scanF(5)), 0},
+    {"\x1b[17~", extended(scanF(6)), 0},
+    {"\x1b[18~", extended(scanF(7)), 0},
+    {"\x1b[19~", extended(scanF(8)), 0},
+    {"\x1b[20~", extended(scanF(9)), 0},
+    {"\x1b[21~", extended(scanF(10)), 0},
     {"\x1b[23~", extended(scanF11), 0},
     {"\x1b[24~", extended(scanF12), 0},
     // Shift-F3 to Shift-F10 on rxvt and the Linux console, which send
     // Shift-F1 and Shift-F2 as F11 and F12.
-    {"\x1b[25~", extended(scanF1 + 2), modShift},
-    {"\x1b[26~", extended(scanF1 + 3), modShift},
-    {"\x1b[28~", extended(scanF1 + 4), modShift},
-    {"\x1b[29~", extended(scanF1 + 5), modShift},
-    {"\x1b[31~", extended(scanF1 + 6), modShift},
-    {"\x1b[32~", extended(scanF1 + 7), modShift},
-    {"\x1b[33~", extended(scanF1 + 8), modShift},
-    {"\x1b[34~", extended(scanF1 + 9), modShift},
+    {"\x1b[25~", extended(scanF(3)), modShift},
+    {"\x1b[26~", extended(scanF(4)), modShift},
+    {"\x1b[28~", extended(scanF(5)), modShift},
+    {"\x1b[29~", extended(scanF(6)), modShift},
+    {"\x1b[31~", extended(scanF(7)), modShift},
+    {"\x1b[32~", extended(scanF(8)), modShift},
+    {"\x1b[33~", extended(scanF(9)), modShift},
+    {"\x1b[34~", extended(scanF(10)), modShift},
     // Keypad Enter in application keypad mode, and Shift-Tab.
     {"\x1bOM", character('\r'), 0},
     {"\x1b[Z", extended(scanShiftTab), 0},
@@ -129,11 +140,11 @@ KeyEvent withModifiers(KeyEvent key, uint8_t modifiers) {
     const bool alt = (modifiers & (modAlt | modMeta)) != 0, ctrl = (modifiers & modCtrl) != 0;
     const bool shift = (modifiers & modShift) != 0;
     const bool extendedKey = key.kind == keyExtended;
-    if (extendedKey && key.code >= scanF1 && key.code < scanF1 + 10) {
+    if (extendedKey && key.code >= scanF1 && key.code < scanF1 + kFunctionKeys) {
         const int f = key.code - scanF1;
-        return extended(static_cast<uint8_t>(alt     ? 104 + f
-                                             : ctrl  ? 94 + f
-                                             : shift ? 84 + f
+        return extended(static_cast<uint8_t>(alt     ? scanAltF1 + f
+                                             : ctrl  ? scanCtrlF1 + f
+                                             : shift ? scanShiftF1 + f
                                                      : key.code));
     }
     for (const ModifiedScans& m : kModifiedScans)
@@ -167,9 +178,9 @@ uint8_t altScanCode(uint8_t c) {
             return static_cast<uint8_t>(kFirstScan[row] + (at - kRows[row]));
     }
     if (c == '-')
-        return 130;
+        return scanAltMinus;
     if (c == '=')
-        return 131;
+        return scanAltEquals;
     return 0;
 }
 

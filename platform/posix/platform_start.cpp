@@ -29,8 +29,9 @@ std::string withoutControls(std::string text) {
     return text;
 }
 
-// The name the program was started by, fit to be shown.
-std::string programName(int argumentCount, char** arguments) {
+// The name the program was started by (not its own name, posix::programName),
+// fit to be shown.
+std::string startedAs(int argumentCount, char** arguments) {
     return withoutControls(
         host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk"));
 }
@@ -71,11 +72,24 @@ void answerAboutRequest(int argumentCount, char** arguments) {
     std::exit(0);
 }
 
+// More arguments than the program takes: its usage on standard error, exit
+// status 2, before anything is touched.
+void refuseExtraArguments(int argumentCount, char** arguments) {
+    const int most = posix::mostArguments();
+    if (most < 0 || argumentCount - 1 <= most)
+        return;
+    std::string usage = posix::usageText(arguments[0]);
+    usage = usage.substr(0, usage.find("\n\n") + 1);
+    std::fprintf(stderr, "%s: too many arguments\n%s", posix::programName(), usage.c_str());
+    std::exit(2);
+}
+
 } // namespace
 
 void startPlatform(int argumentCount, char** arguments) {
     openStandardDescriptors();
     answerAboutRequest(argumentCount, arguments);
+    refuseExtraArguments(argumentCount, arguments);
     host::rememberArguments(argumentCount, arguments);
     posix::TerminalSession& s = posix::session();
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
@@ -85,7 +99,7 @@ void startPlatform(int argumentCount, char** arguments) {
     std::string refusal;
     if (s.outputIsTerminal &&
         !posix::readTerminalCapabilities(std::getenv("TERM"), s.options, refusal)) {
-        std::fprintf(stderr, "%s needs %s\n", programName(argumentCount, arguments).c_str(),
+        std::fprintf(stderr, "%s needs %s\n", startedAs(argumentCount, arguments).c_str(),
                      refusal.c_str());
         std::exit(1);
     }
@@ -97,7 +111,7 @@ void startPlatform(int argumentCount, char** arguments) {
     posix::terminalSize(rows, columns);
     if (rows < posix::kMinimumRows || columns < posix::kColumns) {
         std::fprintf(stderr, "%s needs a terminal of at least %d x %d; this one is %d x %d.\n",
-                     programName(argumentCount, arguments).c_str(), posix::kColumns,
+                     startedAs(argumentCount, arguments).c_str(), posix::kColumns,
                      posix::kMinimumRows, columns, rows);
         std::exit(1);
     }

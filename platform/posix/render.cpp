@@ -20,36 +20,10 @@ void appendParameter(std::string& params, const std::string& code) {
     params += code;
 }
 
-// An attribute as the terminal is told it: colours (the options' own
-// parameters, empty without) and the text attributes, each only where the
-// terminal has it.
-struct Style {
-    const std::string* foreground;
-    const std::string* background;
-    bool bold, underline, blink, reverse;
-};
-
-const std::string& noColour() {
-    static const std::string none;
-    return none;
-}
-
-Style styleOf(int attribute, const RenderOptions& o) {
-    const int fg = attribute & 15, bg = (attribute >> 4) & 7;
-    Style s{&noColour(), &noColour(), false, false, (attribute & 0x80) != 0, false};
-    if (o.monochrome) {
-        // How a monochrome adapter shows an attribute.
-        s.bold = (fg & 8) != 0;
-        s.underline = (fg & 7) == 1;
-        s.reverse = bg == 7;
-    } else if (o.colours >= 16) {
-        s.foreground = &o.foreground[static_cast<size_t>((fg & 8) + swapColourNumbering(fg))];
-        s.background = &o.background[static_cast<size_t>(swapColourNumbering(bg))];
-    } else {
-        s.foreground = &o.foreground[static_cast<size_t>(swapColourNumbering(fg))];
-        s.background = &o.background[static_cast<size_t>(swapColourNumbering(bg))];
-        s.bold = (fg & 8) != 0;
-    }
+// An attribute as the terminal is told it: each text attribute only where
+// the terminal has it.
+SgrStyle styleOf(int attribute, const RenderOptions& o) {
+    SgrStyle s = styleOfAttribute(attribute, o.monochrome ? 0 : o.colours);
     s.bold = s.bold && o.bold;
     s.underline = s.underline && o.underline;
     s.blink = s.blink && o.blink;
@@ -57,12 +31,22 @@ Style styleOf(int attribute, const RenderOptions& o) {
     return s;
 }
 
-std::string fullParameters(const Style& to) {
+// The terminal's own parameters for a colour; none for the default.
+const std::string& foregroundOf(const SgrStyle& s, const RenderOptions& o) {
+    static const std::string none;
+    return s.foreground < 0 ? none : o.foreground[static_cast<size_t>(s.foreground)];
+}
+const std::string& backgroundOf(const SgrStyle& s, const RenderOptions& o) {
+    static const std::string none;
+    return s.background < 0 ? none : o.background[static_cast<size_t>(s.background)];
+}
+
+std::string fullParameters(const SgrStyle& to, const RenderOptions& o) {
     std::string p = "0";
-    if (!to.foreground->empty())
-        appendParameter(p, *to.foreground);
-    if (!to.background->empty())
-        appendParameter(p, *to.background);
+    if (to.foreground >= 0)
+        appendParameter(p, foregroundOf(to, o));
+    if (to.background >= 0)
+        appendParameter(p, backgroundOf(to, o));
     if (to.bold)
         appendParameter(p, "1");
     if (to.underline)
@@ -74,12 +58,12 @@ std::string fullParameters(const Style& to) {
     return p;
 }
 
-std::string changeParameters(const Style& from, const Style& to) {
+std::string changeParameters(const SgrStyle& from, const SgrStyle& to, const RenderOptions& o) {
     std::string p;
-    if (*from.foreground != *to.foreground)
-        appendParameter(p, *to.foreground);
-    if (*from.background != *to.background)
-        appendParameter(p, *to.background);
+    if (foregroundOf(from, o) != foregroundOf(to, o))
+        appendParameter(p, foregroundOf(to, o));
+    if (backgroundOf(from, o) != backgroundOf(to, o))
+        appendParameter(p, backgroundOf(to, o));
     if (from.bold != to.bold)
         appendParameter(p, to.bold ? "1" : "22");
     if (from.underline != to.underline)
@@ -153,7 +137,7 @@ class Renderer {
     }
 
     void clearTerminal() {
-        setAttribute(7);
+        setAttribute(kLightGrey);
         out_ += "\x1b[2J";
         cells::fillCells(t_.cells, Cell{});
         t_.untrusted = false;
@@ -164,7 +148,7 @@ class Renderer {
     // top row: the terminal's own contents move with the cells, as the PC's
     // screen scrolls.
     void scrollTerminal(int count) {
-        setAttribute(7);
+        setAttribute(kLightGrey);
         const auto rows = static_cast<std::ptrdiff_t>(count < 0 ? -count : count) * kColumns;
         if (count > 0) {
             moveTo(t_.rows, 1);
@@ -304,11 +288,11 @@ class Renderer {
 std::string sgrParameters(int from, int to, const RenderOptions& options) {
     if (from == to)
         return "";
-    const Style wanted = styleOf(to, options);
-    std::string full = fullParameters(wanted);
+    const SgrStyle wanted = styleOf(to, options);
+    std::string full = fullParameters(wanted, options);
     if (from < 0)
         return full;
-    std::string change = changeParameters(styleOf(from, options), wanted);
+    std::string change = changeParameters(styleOf(from, options), wanted, options);
     return full.size() < change.size() ? full : change;
 }
 

@@ -7,93 +7,68 @@ namespace posix {
 
 namespace {
 
-// The colours of an SGR state: -1 is the terminal's default.
-struct Style {
-    int foreground = -1;
-    int background = -1;
-    bool bold = false;
-    bool blink = false;
-    bool reverse = false;
-
-    void apply(const std::string& params) {
-        // A number longer than any SGR code is no code (-1), as a cursor
-        // report with numbers too long for a screen is no report.
-        constexpr int kLongestNumber = 5;
-        std::vector<int> codes;
-        int value = 0;
-        int digits = 0;
-        for (char c : params + ";") {
-            if (c >= '0' && c <= '9') {
-                if (++digits <= kLongestNumber)
-                    value = value * 10 + (c - '0');
-            } else {
-                codes.push_back(digits > kLongestNumber ? -1 : value);
-                value = 0;
-                digits = 0;
-            }
-        }
-        for (size_t i = 0; i < codes.size(); ++i) {
-            int c = codes[i];
-            if (c == 0)
-                *this = Style{};
-            else if (c == 1)
-                bold = true;
-            else if (c == 22)
-                bold = false;
-            else if (c == 5 || c == 6)
-                blink = true;
-            else if (c == 25)
-                blink = false;
-            else if (c == 7)
-                reverse = true;
-            else if (c == 27)
-                reverse = false;
-            else if (c >= 30 && c <= 37)
-                foreground = c - 30;
-            else if (c == 39)
-                foreground = -1;
-            else if (c >= 40 && c <= 47)
-                background = c - 40;
-            else if (c == 49)
-                background = -1;
-            else if (c >= 90 && c <= 97)
-                foreground = c - 90 + 8;
-            else if (c >= 100 && c <= 107)
-                background = c - 100 + 8;
-            else if ((c == 38 || c == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
-                int colour = codes[i + 2] < 16 ? codes[i + 2] : -1;
-                (c == 38 ? foreground : background) = colour;
-                i += 2;
-            } else if ((c == 38 || c == 48) && i + 4 < codes.size() && codes[i + 1] == 2) {
-                (c == 38 ? foreground : background) = -1;
-                i += 4;
-            }
+// Follows an SGR sequence's parameters. A number longer than any SGR code
+// is no code (-1), as a cursor report with numbers too long for a screen is
+// no report.
+void applySgr(SgrStyle& style, const std::string& params) {
+    constexpr int kLongestNumber = 5;
+    std::vector<int> codes;
+    int value = 0;
+    int digits = 0;
+    for (char c : params + ";") {
+        if (c >= '0' && c <= '9') {
+            if (++digits <= kLongestNumber)
+                value = value * 10 + (c - '0');
+        } else {
+            codes.push_back(digits > kLongestNumber ? -1 : value);
+            value = 0;
+            digits = 0;
         }
     }
-
-    static int pc(int colour, int fallback) {
-        return colour < 0 ? fallback : (swapColourNumbering(colour) | (colour & 8));
-    }
-
-    uint8_t attribute() const {
-        int fg = pc(foreground, 7);
-        int bg = pc(background, 0);
-        if (reverse) {
-            int t = fg;
-            fg = bg;
-            bg = t;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        int c = codes[i];
+        if (c == 0)
+            style = SgrStyle{};
+        else if (c == 1)
+            style.bold = true;
+        else if (c == 22)
+            style.bold = false;
+        else if (c == 5 || c == 6)
+            style.blink = true;
+        else if (c == 25)
+            style.blink = false;
+        else if (c == 7)
+            style.reverse = true;
+        else if (c == 27)
+            style.reverse = false;
+        else if (c >= 30 && c <= 37)
+            style.foreground = c - 30;
+        else if (c == 39)
+            style.foreground = -1;
+        else if (c >= 40 && c <= 47)
+            style.background = c - 40;
+        else if (c == 49)
+            style.background = -1;
+        else if (c >= 90 && c <= 97)
+            style.foreground = c - 90 + 8;
+        else if (c >= 100 && c <= 107)
+            style.background = c - 100 + 8;
+        else if ((c == 38 || c == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
+            int colour = codes[i + 2] < 16 ? codes[i + 2] : -1;
+            (c == 38 ? style.foreground : style.background) = colour;
+            i += 2;
+        } else if ((c == 38 || c == 48) && i + 4 < codes.size() && codes[i + 1] == 2) {
+            (c == 38 ? style.foreground : style.background) = -1;
+            i += 4;
         }
-        if (bold)
-            fg |= 8;
-        return static_cast<uint8_t>((fg & 15) | ((bg & 7) << 4) | (blink ? 0x80 : 0));
     }
-};
+}
 
 } // namespace
 
 std::vector<Cell> cellsFromCapture(const std::string& line) {
     std::vector<Cell> row;
-    Style style;
+    SgrStyle style;
     const auto* b = reinterpret_cast<const uint8_t*>(line.data());
     const size_t n = line.size();
     size_t i = 0;
@@ -103,7 +78,7 @@ std::vector<Cell> cellsFromCapture(const std::string& line) {
             while (end < n && !(b[end] >= 0x40 && b[end] <= 0x7E))
                 ++end;
             if (end < n && b[end] == 'm')
-                style.apply(line.substr(i + 2, end - i - 2));
+                applySgr(style, line.substr(i + 2, end - i - 2));
             i = end + 1;
             continue;
         }
@@ -122,7 +97,7 @@ std::vector<Cell> cellsFromCapture(const std::string& line) {
         int length = 1;
         long cp = host::nextUtf8(b + i, n - i, length);
         int code = cp < 0 ? -1 : host::unicodeToCp437(static_cast<uint32_t>(cp));
-        row.push_back(Cell{static_cast<uint8_t>(code < 0 ? '?' : code), style.attribute()});
+        row.push_back(Cell{static_cast<uint8_t>(code < 0 ? '?' : code), attributeOfStyle(style)});
         i += static_cast<size_t>(length);
     }
     row.resize(kColumns, Cell{});

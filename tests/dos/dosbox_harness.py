@@ -6,7 +6,11 @@ exit code. The screens come back as rows of (character, attribute) cells."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from shown_text import PAUSE, entry  # noqa: E402,F401  (for the tests)
 
 DUMP = (0xFF, 0x00)  # screen to a file once the program waits for a key
 FAIL_WRITES = (0xFE, 0x01)  # file writes fail from here on
@@ -138,14 +142,6 @@ class DosDrive:
             with open(os.path.join(self.root, "FINAL.BIN"), "rb") as f:
                 final = Screen(f.read())
         return Run(self.root, screens, final)
-
-
-def entry(name):
-    """The 12 characters a file name takes in the listing."""
-    base, dot, ext = name.partition(".")
-    if not (dot and base):
-        return (name + " " * 12)[:12]
-    return (base + " " * 8)[:8] + (dot + ext + "  ")[:4]
 
 
 def listing(screen, last_row):

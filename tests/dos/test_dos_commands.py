@@ -7,9 +7,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import DUMP, ENTER, ESC, DosDrive, entry, line, listing  # noqa: E402
-
-PAUSE = "Press Enter to continue."
+from dosbox_harness import DUMP, ENTER, ESC, PAUSE, DosDrive, entry, line, listing  # noqa: E402
 
 
 class Commands(unittest.TestCase):

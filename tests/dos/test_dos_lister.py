@@ -8,10 +8,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dosbox_harness import (ALT_J, ALT_U, DOWN, DOWN_MARK, DUMP, END, ENTER, ESC,  # noqa: E402
-                            HOME, INS, LEFT, PGDN, UP, UP_MARK, DosDrive, entry, line,
+                            HOME, INS, LEFT, PAUSE, PGDN, UP, UP_MARK, DosDrive, entry, line,
                             listing, text)
-
-PAUSE = "Press Enter to continue."
 
 
 class Lister(unittest.TestCase):

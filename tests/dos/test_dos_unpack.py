@@ -1,8 +1,10 @@
 """The start of the packed vesk.com on small programs of its own, in
 DOSBox: a program comes back whole, calls forward and backward included,
-and with a byte pair that only looks like a call."""
+with a byte pair that only looks like a call, and with what makes the
+packer choose each kind of item."""
 
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -62,7 +64,13 @@ class Unpack(unittest.TestCase):
                             # Not a call: packed as it is.
                             ("LOOKS", b"\x66\xe8\x01\x02\x03\x04"),
                             # Zeros across the second rule window.
-                            ("LONG", bytes(9000))):
+                            ("LONG", bytes(9000)),
+                            # Literals alone, every byte value among them.
+                            ("NOISE", bytes(random.Random(3).randrange(256) for _ in range(4000))),
+                            # Copies of one distance again and again,
+                            # literals between them.
+                            ("REPEATS", b"".join(b"rule %d .COM\x00\x0d" % (k % 7) + bytes([k % 256])
+                                                 for k in range(300)))):
             self.packed(name, program(extra))
             run = self.drive.run([], program=name + ".COM")
             self.assertIsNotNone(run.final, name)

@@ -9,11 +9,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
-
-
-def dos_path(path):
-    return "C:" + os.path.realpath(path).replace("/", "\\")
+from tmux_harness import TmuxSession, dos_path, vesk_binary, with_prompt_row  # noqa: E402
 
 
 class Characters(unittest.TestCase):

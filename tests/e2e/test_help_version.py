@@ -32,7 +32,7 @@ class HelpAndVersion(unittest.TestCase):
         cases = (("vesk", "--version", "vesk 1.0\n"),
                  ("vesk-mod", "--version", "vesk-mod 1.0\n"),
                  ("vesk", "--help", "Usage: vesk [SPEC...]\n"),
-                 ("vesk-mod", "--help", "Usage: vesk-mod\n"))
+                 ("vesk-mod", "--help", "Usage: vesk-mod [IMAGE]\n"))
         for program, option, start in cases:
             with self.subTest(program=program, option=option):
                 r = run(program, option)

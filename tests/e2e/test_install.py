@@ -1,5 +1,6 @@
 """What `cmake --install` puts down, the `uninstall` target that takes it
-away again, and the Debian package `cpack -G DEB` makes of the same files."""
+away again; the manuals name the image under the prefix installed to.
+(The Debian package is tested in tests/packaging.)"""
 
 import contextlib
 import gzip
@@ -86,6 +87,18 @@ class Install(unittest.TestCase):
             self.assertEqual(page.returncode, 0, page.stderr)
             self.assertIn("change the file types and colours of vesk", page.stdout)
 
+    def test_the_installed_manuals_name_the_image_under_the_prefix(self):
+        with manifest_kept():
+            self.install()
+        image = os.path.join(self.prefix, "share/vesk/vesk.com")
+        for page in ("vesk.1.gz", "vesk-mod.1.gz"):
+            with gzip.open(os.path.join(self.prefix, "share/man/man1", page), "rt") as f:
+                text = f.read()
+            with self.subTest(page=page):
+                self.assertIn("cp %s ~/.config/vesk/" % image, text)
+                self.assertNotIn("@VESK", text)
+                self.assertNotIn("/usr/share/vesk", text)
+
     def test_vesk_mod_help_names_the_image_to_copy_where_it_was_installed(self):
         with manifest_kept():
             self.install()
@@ -98,30 +111,37 @@ class Install(unittest.TestCase):
         self.assertIn("cp %s ~/.config/vesk/" % os.path.realpath(vesk_binary("vesk.com")),
                       r.stdout)
 
-    def test_the_installed_vesk_reads_the_installed_image_unless_the_user_has_one(self):
+    def test_the_installed_vesk_reads_the_users_image_then_the_systems_then_the_installed(self):
         with manifest_kept():
             self.install()
-        # Rule 1 (.COM) gets colour 0x1E in the installed image, 0x4F in the
-        # user's own copy; the listing shows which one vesk read.
+        # Rule 1 (.COM) gets colour 0x1E in the installed image, 0x2F in the
+        # system's (XDG_CONFIG_DIRS), 0x4F in the user's own copy; the
+        # listing shows which one vesk read.
         installed = os.path.join(self.prefix, "share/vesk/vesk.com")
         config = os.path.join(self.dir, "config")
-        os.makedirs(os.path.join(config, "vesk"))
-        for path, colour in ((installed, 0x1E), (os.path.join(config, "vesk/vesk.com"), 0x4F)):
-            with open(installed, "rb") as f:
-                image = bytearray(f.read())
+        system = os.path.join(self.dir, "xdg")
+        for top in (config, system):
+            os.makedirs(os.path.join(top, "vesk"))
+        with open(installed, "rb") as f:
+            image = bytearray(f.read())
+        for path, colour in ((installed, 0x1E), (os.path.join(system, "vesk/vesk.com"), 0x2F),
+                             (os.path.join(config, "vesk/vesk.com"), 0x4F)):
             image[140] = colour  # rule k at position 135 + 6k, from 1
             with open(path, "wb") as f:
                 f.write(image)
         work = os.path.join(self.dir, "work")
         os.mkdir(work)
         open(os.path.join(work, "A.COM"), "w").close()
-        cases = ((os.path.join(self.dir, "empty"), b"\x1b[93;44mA"),
-                 (config, b"\x1b[97;41mA"))
-        for home, drawn in cases:
-            with self.subTest(config=home):
+        empty = os.path.join(self.dir, "empty")
+        cases = ((empty, empty, b"\x1b[93;44mA"),
+                 (empty, "/nowhere:" + system, b"\x1b[97;42mA"),
+                 (config, system, b"\x1b[97;41mA"))
+        for home, dirs, drawn in cases:
+            with self.subTest(config=home, dirs=dirs):
                 r = subprocess.run([os.path.join(self.prefix, "bin/vesk")], input=b"\r",
                                    capture_output=True, cwd=work, timeout=10,
-                                   env=dict(os.environ, XDG_CONFIG_HOME=home))
+                                   env=dict(os.environ, XDG_CONFIG_HOME=home,
+                                            XDG_CONFIG_DIRS=dirs))
                 self.assertIn(drawn, r.stdout)
 
     def test_uninstall_takes_away_what_install_put_down_and_nothing_else(self):
@@ -152,76 +172,6 @@ class Install(unittest.TestCase):
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertEqual(files_under(stage), set())
 
-
-@unittest.skipUnless(shutil.which("dpkg-deb") and shutil.which("dpkg-shlibdeps"),
-                     "needs dpkg-deb and dpkg-shlibdeps")
-class DebianPackage(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="vesk-deb-")
-        with manifest_kept():
-            r = run("cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-                    "-B", cls.dir)
-        if r.returncode != 0:
-            raise AssertionError("cpack failed:\n" + r.stdout + r.stderr)
-        debs = [n for n in os.listdir(cls.dir) if n.endswith(".deb")]
-        assert len(debs) == 1, debs
-        cls.deb = os.path.join(cls.dir, debs[0])
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def field(self, name):
-        return run("dpkg-deb", "-f", self.deb, name).stdout.strip()
-
-    def test_unpacked_it_runs_and_holds_what_install_puts_down(self):
-        root = os.path.join(self.dir, "root")
-        r = run("dpkg-deb", "-x", self.deb, root)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        # Debian's place for the licence comes on top.
-        self.assertEqual(files_under(os.path.join(root, "usr")),
-                         INSTALLED | {"share/doc/vesk/copyright"})
-        r = run(os.path.join(root, "usr/bin/vesk"), "--version")
-        self.assertEqual((r.returncode, r.stdout), (0, "vesk 1.0\n"))
-        r = run(os.path.join(root, "usr/bin/vesk-mod"), "--version")
-        self.assertEqual((r.returncode, r.stdout), (0, "vesk-mod 1.0\n"))
-        with gzip.open(os.path.join(root, "usr/share/man/man1/vesk.1.gz"), "rt") as f:
-            self.assertIn(".Nm vesk", f.read())
-
-    def test_control_fields(self):
-        self.assertEqual(self.field("Package"), "vesk")
-        self.assertEqual(self.field("Version"), "1.0")
-        self.assertEqual(self.field("Section"), "utils")
-        self.assertTrue(self.field("Description").startswith("directory prompt"))
-
-    def test_depends_names_the_package_of_every_shared_library_the_programs_need(self):
-        depends = {d.strip().split()[0] for d in self.field("Depends").split(",") if d.strip()}
-        for program in ("vesk", "vesk-mod"):
-            for library, path in shared_libraries(vesk_binary(program)):
-                with self.subTest(program=program, library=library):
-                    self.assertIn(package_of(path), depends)
-
-
-def shared_libraries(program):
-    """(name, path) of each shared library the program loads, as ldd finds them."""
-    found = []
-    for line in run("ldd", program).stdout.splitlines():
-        if "=>" in line and "/" in line.split("=>")[1]:
-            name, path = line.split("=>")
-            found.append((name.strip(), path.split()[0]))
-    return found
-
-
-def package_of(path):
-    """The installed package that holds a file (with or without /usr in front)."""
-    candidates = [path, os.path.realpath(path)]
-    candidates += [c[4:] if c.startswith("/usr/") else "/usr" + c for c in list(candidates)]
-    for candidate in candidates:
-        r = run("dpkg", "-S", candidate)
-        if r.returncode == 0:
-            return r.stdout.split(":")[0]
-    return None
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,10 +10,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import PAUSE, TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
 
 PROMPT = "C:\\WORK> "
-PAUSE = "Press Enter to continue."
 
 
 class Keys(unittest.TestCase):

@@ -12,10 +12,12 @@ from tmux_harness import vesk_binary  # noqa: E402
 
 SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# As the build made them from man/*.in, for its install prefix.
+MANUALS = os.path.join(os.path.dirname(vesk_binary()), "man")
 PAGES = ("vesk.1", "vesk-mod.1")
 
 # What each of the three must say, in the words each of them uses.
-VESK_FACTS = ("Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
+VESK_FACTS = ("1200", "column 80", "/etc/xdg/vesk/", "Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
               "shell", "COMSPEC", "SHELL", "/bin/sh", "~/.config/vesk/", "../share/vesk/",
               "vesk-mod", "Report problems on the project's issue tracker.")
 
@@ -23,7 +25,7 @@ VESK_FACTS = ("Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home
 def rendered(page):
     """A page as man shows it, without the overstrikes that make bold."""
     out = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=78",
-                          os.path.join(SOURCE, "man", page)],
+                          os.path.join(MANUALS, page)],
                          capture_output=True, check=True).stdout.decode()
     return re.sub(".\b", "", out)
 
@@ -38,7 +40,7 @@ class Manuals(unittest.TestCase):
         for page in PAGES:
             with self.subTest(page=page):
                 r = subprocess.run(["mandoc", "-T", "lint", "-W", "warning",
-                                    os.path.join(SOURCE, "man", page)],
+                                    os.path.join(MANUALS, page)],
                                    capture_output=True, text=True)
                 self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
 
@@ -59,13 +61,37 @@ class Manuals(unittest.TestCase):
     def test_every_environment_variable_the_programs_read_is_in_the_manual(self):
         page = flat(rendered("vesk.1"))
         section = page[page.index("ENVIRONMENT"):page.index("FILES")]
-        for variable in ("COMSPEC", "SHELL", "NO_COLOR", "TERM", "XDG_CONFIG_HOME"):
+        for variable in ("COMSPEC", "SHELL", "NO_COLOR", "TERM", "XDG_CONFIG_HOME",
+                         "XDG_CONFIG_DIRS"):
             self.assertIn(variable, section)
 
     def test_the_pages_carry_the_version_the_programs_give(self):
         version = subprocess.run([vesk_binary(), "--version"], capture_output=True,
                                  text=True).stdout.split()[1]
         self.assertIn("“vesk %s”" % version, flat(rendered("vesk.1")))
+
+    def test_readme_manual_and_help_tell_of_vesk_mods_image_argument(self):
+        with open(os.path.join(SOURCE, "README.md")) as f:
+            readme = flat(f.read())
+        page = flat(rendered("vesk-mod.1"))
+        usage = subprocess.run([vesk_binary("vesk-mod"), "--help"], capture_output=True,
+                               text=True).stdout
+        self.assertIn("vesk-mod [IMAGE]", usage)
+        self.assertIn("vesk-mod [image]", page)
+        self.assertIn("vesk-mod /etc/xdg/vesk/vesk.com", readme)
+        for text in (readme, page, flat(usage)):
+            self.assertIn("exit status 2", text)
+
+    def test_readme_names_every_package_the_tests_install(self):
+        with open(os.path.join(SOURCE, "test.sh")) as f:
+            script = f.read()
+        with open(os.path.join(SOURCE, "README.md")) as f:
+            readme = f.read()
+        packages = set(re.findall(r"[^\s:]+:([a-z0-9][a-z0-9+.-]+)(?=[\s\\])", script))
+        self.assertIn("lintian", packages)
+        for package in sorted(packages):
+            with self.subTest(package=package):
+                self.assertIn("`%s`" % package, readme)
 
 
 if __name__ == "__main__":

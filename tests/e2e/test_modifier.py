@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import PAUSE, TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
 
 IMAGE_SIZE = 9030
 DEFAULT_TYPES = [".COM", ".EXE", ".BAT", ".BAS", ".PAS", ".DOC", ".TXT", "READ", ".LZH", ".ZIP"]
@@ -181,7 +181,7 @@ class ModifierTest(unittest.TestCase):
         v.wait_for_text("1  -  .COM     Color number: 11")
         v.send_text("999")
         v.send_keys("Enter")
-        v.wait_for_text("Press Enter to continue.")
+        v.wait_for_text(PAUSE)
         self.assertEqual(self.image(), with_rule(self.original, 1, ".COM", 11))
         v.send_keys("Enter")
         v.wait_for_text("MARKER")
@@ -269,6 +269,75 @@ class PipedModifierTest(unittest.TestCase):
                 self.assertEqual((r.returncode, r.stderr),
                                  (1, b"vesk-mod: vesk.com: " + reason + b"\n"))
                 self.assertIn(b"Not the correct version.", r.stdout)
+
+
+class NamedImageTest(unittest.TestCase):
+    """vesk-mod IMAGE edits IMAGE, wherever it lies, and no ./vesk.com."""
+
+    setUp_here = PipedModifierTest.setUp
+    image = PipedModifierTest.image
+
+    def setUp(self):
+        self.setUp_here()
+        self.named = os.path.join(self.dir, "rules", "system.img")
+        os.mkdir(os.path.dirname(self.named))
+        shutil.copy2(self.image_path, self.named)
+
+    def run_named(self, keys, *arguments):
+        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        return subprocess.run([vesk_binary("vesk-mod")] + list(arguments), input=keys,
+                              cwd=self.dir, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=10)
+
+    def named_image(self):
+        with open(self.named, "rb") as f:
+            return f.read()
+
+    def test_the_named_image_is_changed_and_the_one_here_left_alone(self):
+        # Relative, absolute, and as a DOS path on drive C:.
+        dos = "C:" + self.named.replace("/", "\\")
+        for name in ("rules/system.img", self.named, dos):
+            with self.subTest(name=name):
+                shutil.copy2(self.image_path, self.named)
+                r = self.run_named(b"3\r.CMD\r4\r999\r", name)
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+                self.assertEqual(self.named_image(), with_rule(self.original, 3, ".CMD", 4))
+                self.assertEqual(self.image(), self.original)
+
+    def test_a_named_image_is_refused_as_vesk_com_would_be(self):
+        os.mkfifo(os.path.join(self.dir, "fifo"))
+        with open(os.path.join(self.dir, "short.img"), "wb") as f:
+            f.write(b"x" * 100)
+        cases = (
+            ("missing.img", b"No such file or directory"),
+            ("rules", b"Is a directory"),
+            ("fifo", b"not an ordinary file"),
+            ("/dev/null", b"not an ordinary file"),
+            ("short.img", b"100 bytes, not 9030"),
+            ("x" * 300, b"File name too long"),
+        )
+        for name, reason in cases:
+            with self.subTest(name=name[:20]):
+                r = self.run_named(b"3\r.CMD\r4\r999\r", name)
+                shown = name.encode() if len(name) < 255 else b"x" * 200 + b"..."
+                self.assertEqual((r.returncode, r.stderr),
+                                 (1, b"vesk-mod: " + shown + b": " + reason + b"\n"))
+                self.assertIn(b"Not the correct version.", r.stdout)
+        self.assertEqual(self.image(), self.original)
+        self.assertEqual(self.named_image(), self.original)
+
+    def test_more_than_one_argument_is_a_usage_error_touching_nothing(self):
+        before = sorted(os.listdir(self.dir))
+        for arguments in (("rules/system.img", "VESK.COM"), ("a", "b", "c")):
+            with self.subTest(arguments=arguments):
+                r = self.run_named(b"3\r.CMD\r4\r999\r", *arguments)
+                self.assertEqual(r.returncode, 2)
+                self.assertEqual(r.stdout, b"")
+                self.assertTrue(r.stderr.startswith(b"vesk-mod: too many arguments\nUsage: "),
+                                r.stderr)
+        self.assertEqual(sorted(os.listdir(self.dir)), before)
+        self.assertEqual(self.image(), self.original)
+        self.assertEqual(self.named_image(), self.original)
 
 
 if __name__ == "__main__":

@@ -45,6 +45,16 @@ class Screenshot(unittest.TestCase):
                              check=True, text=True).stdout
         return json.loads(out)
 
+    def test_without_a_build_it_says_build_first(self):
+        missing = os.path.join(self.dir, "build", "vesk")
+        r = subprocess.run([self.python, SCRIPT, "--vesk", missing, "--output",
+                            os.path.join(self.dir, "x.png")], capture_output=True, text=True,
+                           timeout=60)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("build first", r.stderr)
+        self.assertNotIn("Traceback", r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "x.png")))
+
     def test_the_script_renders_a_session_in_the_pc_colours(self):
         output = os.path.join(self.dir, "screen.png")
         r = subprocess.run([self.python, SCRIPT, "--vesk", vesk_binary(), "--output", output],

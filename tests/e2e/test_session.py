@@ -10,24 +10,10 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import PAUSE, TmuxSession, dos_path, entry, vesk_binary, with_prompt_row  # noqa: E402
 
-PAUSE = "Press Enter to continue."
 TXT_COLOUR = 10  # the rule image's colour for ".TXT"
 UP_MARK, DOWN_MARK = "\u2191", "\u2193"
-
-
-def dos_path(path):
-    """The directory as vesk shows it in a rebuilt prompt."""
-    return "C:" + os.path.realpath(path).replace("/", "\\")
-
-
-def entry(name):
-    """The 12 characters a file name takes in the listing."""
-    base, dot, ext = name.partition(".")
-    if not (dot and base):
-        return (name + " " * 12)[:12]
-    return (base + " " * 8)[:8] + (dot + ext + "  ")[:4]
 
 
 class Session(unittest.TestCase):

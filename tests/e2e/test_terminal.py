@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import PAUSE, TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
 
 PROMPT_ROW = "C:\\WORK>vesk"
 SIZES = ((80, 25), (80, 24))
@@ -195,15 +195,15 @@ class Terminal(unittest.TestCase):
                 if not during_command:
                     t.wait_for_text("Press Enter")
                 t.resize(80, 30)
-                t.wait_for_row(row + 3, "Press Enter to continue.")
+                t.wait_for_row(row + 3, PAUSE)
                 t.wait_stable()
                 self.assertEqual(t.text_rows()[row:row + 3],
-                                 ["out1", "out2", "Press Enter to continue."])
+                                 ["out1", "out2", PAUSE])
                 t.send_keys("Enter")
                 self.wait_command_row(t)
                 t.send_text("seq 1 40")
                 t.send_keys("Enter")
-                t.wait_for_row(30, "Press Enter to continue.")
+                t.wait_for_row(30, PAUSE)
                 self.assertEqual(t.text_rows()[:29], [str(n) for n in range(12, 41)])
                 t.close()
 
@@ -213,7 +213,6 @@ class Terminal(unittest.TestCase):
         # way the output stays whole and the message starts on the row below,
         # also where that row is reached by scrolling the screen. On a wider
         # terminal, a cursor past column 80 stands where the PC's would.
-        pause = "Press Enter to continue."
         for width, height, files, length, column in (
                 (80, 25, 0, 80, 1), (80, 24, 0, 80, 1), (80, 25, 150, 80, 1), (80, 24, 150, 80, 1),
                 (100, 25, 0, 85, 6), (100, 25, 0, 100, 1), (100, 24, 150, 85, 6)):
@@ -226,13 +225,46 @@ class Terminal(unittest.TestCase):
                 t.send_keys("Enter")
                 t.wait_for_text("continue.")
                 rows = t.text_rows()
-                at = [i for i, r in enumerate(rows) if r.endswith(pause)][0]
+                at = [i for i, r in enumerate(rows) if r.endswith(PAUSE)][0]
                 self.assertEqual(rows[at - 1], " " * (length - 1) + "X", rows)
-                self.assertEqual(rows[at], " " * (column - 1) + pause, rows)
-                self.assertEqual(t.cursor(), (at + 1, column + len(pause)))
+                self.assertEqual(rows[at], " " * (column - 1) + PAUSE, rows)
+                self.assertEqual(t.cursor(), (at + 1, column + len(PAUSE)))
                 t.close()
                 for n in range(files):
                     os.remove(os.path.join(self.dir, "F%d.TXT" % n))
+
+    def test_command_output_and_the_pause_keep_the_pc_colours_on_a_light_terminal(self):
+        # A terminal whose own colours are black on white: what a command
+        # prints without colours of its own, the pause and the blanks after
+        # it are drawn in the cells' attribute 7, grey on black, whatever
+        # colours the command left set.
+        pause = "Press Enter to continue."
+        grey_on_black = (7, 0)
+        for command, output in (
+                ("echo plain", "plain"),
+                ("true", None),
+                ("printf '\\033[30;47mleft set\\n'", None),
+                ("printf 'reset\\033[0m\\n\\n\\n'", None)):
+            with self.subTest(command=command):
+                t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()))
+                t.tmux("set", "-g", "window-style", "fg=black,bg=white")
+                self.wait_command_row(t)
+                t.send_text(command)
+                t.send_keys("Enter")
+                t.wait_for_text("continue.")
+                t.wait_stable()
+                rows = t.text_rows()
+                at = [i for i, r in enumerate(rows) if r.startswith(pause)][0]
+                cells = t.styled_cells()
+                # The pause's row and every row below it, blanks included.
+                for row in range(at, len(rows)):
+                    colours = {(c.fg, c.bg) for c in cells[row]}
+                    self.assertEqual(colours, {grey_on_black}, (row, rows[row]))
+                if output is not None:
+                    self.assertEqual(rows[at - 1], output)
+                    self.assertEqual({(c.fg, c.bg) for c in cells[at - 1][:len(output)]},
+                                     {grey_on_black})
+                t.close()
 
     def test_waiting_at_the_prompt_wakes_only_for_keys_and_signals(self):
         # Counted in the kernel's tally of the times vesk was scheduled: an

@@ -26,8 +26,12 @@ import re
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from shown_text import PAUSE, entry  # noqa: E402,F401  (for the tests)
 
 # The server's whole environment; a pane adds what `env` gives.
 BASE_ENV = {
@@ -61,6 +65,11 @@ or 16-255 for other palette colours.
 """
 
 _SGR = re.compile(r"\x1b\[([0-9;:]*)([A-Za-z])")
+
+
+def dos_path(path):
+    """A directory as vesk shows it in a prompt: drive C: with backslashes."""
+    return "C:" + os.path.realpath(path).replace("/", "\\")
 
 
 def vesk_binary(name="vesk"):

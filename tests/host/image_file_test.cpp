@@ -14,8 +14,9 @@ class RuleImagePlaces : public ::testing::Test {
   protected:
     RuleImagePlaces()
         : config_("XDG_CONFIG_HOME", tree.at("config").c_str()),
-          home_("HOME", tree.at("home").c_str()) {
-        for (const char* d : {"config/vesk", "home/.config/vesk", "bin", "share/vesk"})
+          home_("HOME", tree.at("home").c_str()),
+          system_("XDG_CONFIG_DIRS", tree.at("xdg").c_str()) {
+        for (const char* d : {"config/vesk", "home/.config/vesk", "xdg/vesk", "bin", "share/vesk"})
             tree.fileAndDirectories(std::string(d) + "/.keep");
     }
     std::string found(const std::vector<std::string>& files) {
@@ -31,6 +32,7 @@ class RuleImagePlaces : public ::testing::Test {
     TempTree tree;
     ScopedEnv config_;
     ScopedEnv home_;
+    ScopedEnv system_;
 };
 
 TEST_F(RuleImagePlaces, TheFirstPlaceHoldingOneByTheNameRuleDecides) {
@@ -51,9 +53,12 @@ TEST_F(RuleImagePlaces, TheFirstPlaceHoldingOneByTheNameRuleDecides) {
         // Only ordinary files count.
         {{"bin/vesk.com/", "share/vesk/vesk.com"}, "bin/../share/vesk/vesk.com"},
         {{"bin/xvesk.com", "bin/vesk.co"}, ""},
+        // The system's rules come between the user's and the installed ones.
+        {{"xdg/vesk/vesk.com", "bin/vesk.com", "share/vesk/vesk.com"}, "xdg/vesk/vesk.com"},
+        {{"config/vesk/vesk.com", "xdg/vesk/vesk.com"}, "config/vesk/vesk.com"},
     };
     for (const Case& c : cases) {
-        for (const char* d : {"config/vesk", "bin", "share/vesk"}) {
+        for (const char* d : {"config/vesk", "xdg/vesk", "bin", "share/vesk"}) {
             std::filesystem::remove_all(tree.at(d));
             tree.directory(d);
         }
@@ -71,12 +76,13 @@ TEST_F(RuleImagePlaces, TheConfigPlaceFollowsXdgConfigHomeElseHome) {
         std::vector<std::string> places;
     };
     const std::string xdg = tree.at("config"), home = tree.at("home");
+    const std::string system = tree.at("xdg") + "/vesk/";
     const Case cases[] = {
-        {xdg.c_str(), home.c_str(), {xdg + "/vesk/", bin, bin + "../share/vesk/"}},
-        {nullptr, home.c_str(), {home + "/.config/vesk/", bin, bin + "../share/vesk/"}},
-        {"", home.c_str(), {home + "/.config/vesk/", bin, bin + "../share/vesk/"}},
-        {"relative", home.c_str(), {home + "/.config/vesk/", bin, bin + "../share/vesk/"}},
-        {nullptr, nullptr, {bin, bin + "../share/vesk/"}},
+        {xdg.c_str(), home.c_str(), {xdg + "/vesk/", system, bin, bin + "../share/vesk/"}},
+        {nullptr, home.c_str(), {home + "/.config/vesk/", system, bin, bin + "../share/vesk/"}},
+        {"", home.c_str(), {home + "/.config/vesk/", system, bin, bin + "../share/vesk/"}},
+        {"relative", home.c_str(), {home + "/.config/vesk/", system, bin, bin + "../share/vesk/"}},
+        {nullptr, nullptr, {system, bin, bin + "../share/vesk/"}},
     };
     for (const Case& c : cases) {
         ScopedEnv x("XDG_CONFIG_HOME", c.xdg);
@@ -84,6 +90,28 @@ TEST_F(RuleImagePlaces, TheConfigPlaceFollowsXdgConfigHomeElseHome) {
         EXPECT_EQ(host::ruleImagePlaces(bin), c.places) << (c.xdg ? c.xdg : "unset");
     }
     EXPECT_EQ(host::findRuleImage(bin), xdg + "/vesk/vesk.com");
+}
+
+TEST_F(RuleImagePlaces, TheSystemPlacesFollowXdgConfigDirsElseEtcXdg) {
+    const std::string bin = tree.at("bin/");
+    const std::string after[] = {bin, bin + "../share/vesk/"};
+    struct Case {
+        const char* dirs;
+        std::vector<std::string> places;
+    };
+    const Case cases[] = {
+        {nullptr, {"/etc/xdg/vesk/"}},
+        {"", {"/etc/xdg/vesk/"}},
+        // In their order; empty and relative entries are no places.
+        {"/site:relative::/etc/xdg", {"/site/vesk/", "/etc/xdg/vesk/"}},
+        {"relative", {}},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv d("XDG_CONFIG_DIRS", c.dirs);
+        std::vector<std::string> wanted = c.places;
+        wanted.insert(wanted.end(), std::begin(after), std::end(after));
+        EXPECT_EQ(host::sharedImagePlaces(bin), wanted) << (c.dirs ? c.dirs : "unset");
+    }
 }
 
 } // namespace

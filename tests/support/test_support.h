@@ -19,6 +19,9 @@
 
 namespace test_support {
 
+// The line the lister waits under after a command or a message.
+constexpr char kPause[] = "Press Enter to continue.";
+
 template <int16_t N> std::string str(const FixedText<N>& t) {
     return std::string(reinterpret_cast<const char*>(t.bytes), static_cast<size_t>(t.length()));
 }

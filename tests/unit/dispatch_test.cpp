@@ -6,7 +6,7 @@
 namespace ui_test {
 namespace {
 
-const char* const kPause = "Press Enter to continue.";
+using test_support::kPause;
 
 class Dispatch : public ListerScreen {
   protected:
@@ -164,7 +164,7 @@ TEST_P(AfterCommand, RebuildsThePromptWhereTheDirectoryChangedAndPausesUnlessACd
         else if (!c.movesTo.empty())
             memory::setCurrentDirectory(c.movesTo);
     });
-    push({ch('k'), ch('z')});
+    memory::pushKeys({ch('k'), ch('z')});
 
     ASSERT_EQ(dispatch(c.line), kLeftKeyLoop);
     EXPECT_EQ(outcome_, relistSameSpecs);
@@ -231,14 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Dispatch, APauseWaitsThroughEmptyPollsForAnyKey) {
     for (Key last : {ch(13), ch(' '), ext(scanDown), ext(59)}) {
         memory::reset(25);
-        push({{keyNone, 0}, {keyNone, 0}, last, ch('n')});
+        memory::pushKeys({{keyNone, 0}, {keyNone, 0}, last, ch('n')});
         ASSERT_EQ(dispatch("dir"), kLeftKeyLoop);
         EXPECT_EQ(memory::pendingKeys(), 1u);
     }
 }
 
 TEST_F(Dispatch, AKeyboardGoneDuringThePauseEndsTheProgram) {
-    push({{keyInputEnded, 0}});
+    memory::pushKeys({{keyInputEnded, 0}});
     EXPECT_EQ(dispatch("dir"), 0);
     EXPECT_EQ(memory::commandsRun(), std::vector<std::string>{"dir"});
 }
@@ -267,7 +267,7 @@ class RelistCommand : public Dispatch, public ::testing::WithParamInterface<Reli
 TEST_P(RelistCommand, TakesTheSpecsAfterTheKeyword) {
     const Relist& r = GetParam();
     state().specText = text("OLD");
-    push({ch('k')});
+    memory::pushKeys({ch('k')});
     ASSERT_EQ(dispatch(r.line), kLeftKeyLoop);
     EXPECT_EQ(outcome_, relistNewSpecs);
     EXPECT_EQ(str(state().specText), r.specText);
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, RelistCommand,
 TEST_F(Dispatch, LinesThatOnlyLookLikeTheKeywordAreCommands) {
     for (const char* line : {"VES", " VESK", "VEST *.*"}) {
         memory::reset(25);
-        push({ch('k')});
+        memory::pushKeys({ch('k')});
         ASSERT_EQ(dispatch(line), kLeftKeyLoop);
         EXPECT_EQ(outcome_, relistSameSpecs);
         EXPECT_EQ(memory::commandsRun(), std::vector<std::string>{line});

@@ -12,6 +12,7 @@
 
 namespace {
 
+using test_support::kPause;
 using test_support::str;
 
 constexpr int kScriptRanOut = -1;
@@ -246,7 +247,7 @@ TEST_F(Driver, SpecsLeftOutAreToldBeforeTheFirstPage) {
             EXPECT_EQ(str(state_->line.text), "x");
             continue;
         }
-        EXPECT_EQ(console.rfind(c.message + "\r\nPress Enter to continue.", 0), 0u) << console;
+        EXPECT_EQ(console.rfind(c.message + "\r\n" + kPause, 0), 0u) << console;
         EXPECT_EQ(str(state_->line.text), "");
         EXPECT_EQ(memory::clearCount(), 1);
     }

@@ -173,7 +173,7 @@ TEST_F(KeyLoop, AKeyboardThatIsGoneEndsTheProgramThroughItsExitPath) {
 }
 
 TEST_F(KeyLoop, AwaitKeyGivesTheFirstKeyThatCame) {
-    push({{keyNone, 0}, {keyNone, 0}, ext(59), ch('a')});
+    memory::pushKeys({{keyNone, 0}, {keyNone, 0}, ext(59), ch('a')});
     KeyEvent key = awaitKey();
     EXPECT_EQ(key.kind, keyExtended);
     EXPECT_EQ(key.code, 59);

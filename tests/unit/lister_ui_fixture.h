@@ -34,29 +34,17 @@ inline int16_t entryColour(int n) {
     return static_cast<int16_t>(n % 15 + 1);
 }
 
+// Key scripts built in parts, pushed with memory::pushKeys.
 using Key = KeyEvent;
-inline Key ch(uint8_t c) {
-    return {keyCharacter, c};
-}
-inline Key ext(uint8_t scanCode) {
-    return {keyExtended, scanCode};
-}
-inline std::vector<Key> typed(const std::string& s) {
-    std::vector<Key> keys;
-    for (char c : s)
-        keys.push_back(ch(static_cast<uint8_t>(c)));
-    return keys;
-}
+inline constexpr auto ch = &memory::characterKey;
+inline constexpr auto ext = &memory::extendedKey;
+inline constexpr auto typed = &memory::textKeys;
 inline std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 inline std::vector<Key> repeated(Key k, int times) {
     return std::vector<Key>(static_cast<size_t>(times), k);
-}
-inline void push(const std::vector<Key>& keys) {
-    for (const Key& k : keys)
-        memory::pushKey(k);
 }
 
 constexpr int kScriptRanOut = -1;
@@ -98,7 +86,7 @@ class ListerScreen : public ::testing::Test {
     // Runs the key loop over `keys`: the outcome it returned, the exit code
     // when the program ended, or kScriptRanOut when it wanted more keys.
     int runKeys(const std::vector<Key>& keys) {
-        push(keys);
+        memory::pushKeys(keys);
         return stopOf(memory::runScripted([&] { outcome_ = runKeyLoop(state()); }));
     }
 

@@ -8,6 +8,8 @@ namespace posix {
 
 // "vesk", "vesk-mod".
 const char* programName();
+// How many arguments the program takes at most; -1 for any number.
+int mostArguments();
 // The short usage printed by --help, ending in a line end; `argv0` is the
 // name the program was started by.
 std::string usageText(const char* argv0);

@@ -6,6 +6,10 @@ const char* programName() {
     return "vesk";
 }
 
+int mostArguments() {
+    return -1;
+}
+
 std::string usageText(const char*) {
     return "Usage: vesk [SPEC...]\n"
            "       vesk --help | --version\n"
@@ -15,6 +19,9 @@ std::string usageText(const char*) {
            "so that the shell leaves them to vesk), in six sorted columns, each file in\n"
            "the colour of its type, below them your prompt and a command line. A line\n"
            "you enter runs through your shell; then the listing is read again.\n"
+           "\n"
+           "A listing shows at most 1200 files (of more, the first 1200 in its order);\n"
+           "the command line ends at column 80.\n"
            "\n"
            "Keys:\n"
            "  blank to z                    typed into the line ({ | } ~ are not)\n"
@@ -36,8 +43,11 @@ std::string usageText(const char*) {
            "directory a command ends in becomes vesk's.\n"
            "\n"
            "The file types and colours come from the rule image vesk.com: the first of\n"
-           "$XDG_CONFIG_HOME/vesk/vesk.com (~/.config/vesk/), beside the vesk program,\n"
-           "../share/vesk/ from there; vesk-mod changes them.\n"
+           "$XDG_CONFIG_HOME/vesk/vesk.com (~/.config/vesk/), vesk/ in each of\n"
+           "$XDG_CONFIG_DIRS (/etc/xdg/vesk/), beside the vesk program, ../share/vesk/\n"
+           "from there; vesk-mod changes them.\n"
+           "\n"
+           "On the way out vesk leaves its name, version and licence on the screen.\n"
            "\n"
            "See vesk(1). Report problems on the project's issue tracker.\n";
 }

@@ -1,0 +1,17 @@
+# Run by `cmake --install` (and by cpack): the manual pages, naming the
+# image under the prefix they are installed to, compressed as man expects.
+if(IS_ABSOLUTE "${VESK_DATADIR}")
+  set(VESK_DATA_DIRECTORY "${VESK_DATADIR}/vesk")
+else()
+  set(VESK_DATA_DIRECTORY "${CMAKE_INSTALL_PREFIX}/${VESK_DATADIR}/vesk")
+endif()
+set(made "${VESK_BINARY_DIR}/man/installed")
+file(MAKE_DIRECTORY "${made}")
+foreach(page vesk.1 vesk-mod.1)
+  configure_file("${VESK_SOURCE_DIR}/man/${page}.in" "${made}/${page}" @ONLY)
+  execute_process(COMMAND gzip -9nf "${made}/${page}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${made}/${page} failed")
+  endif()
+  file(INSTALL "${made}/${page}.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/${VESK_MANDIR}/man1")
+endforeach()

@@ -1,0 +1,79 @@
+"""run.sh: the build's progress shows on one line while it builds, the line
+is cleared, then vesk starts below the user's prompt; a failed build shows
+its whole output. A stand-in cmake takes the real build's place."""
+
+import os
+import shlex
+import shutil
+import stat
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import TmuxSession  # noqa: E402
+
+SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+# Configure says a line; the build says its percentages, waits for the
+# test to see one of them, then writes a "vesk" that shows its arguments
+# and the row above it, as the real one reads the prompt from there.
+FAKE_CMAKE = r"""#!/bin/sh
+if [ "$1" != --build ]; then echo "-- Configuring done"; exit 0; fi
+build=$2
+echo "[ 10%] Building CXX object one.o"
+echo "[ 50%] Building CXX object two.o"
+while [ ! -e "$build/go" ]; do sleep 0.05; done
+if [ -e "$build/fail" ]; then echo "two.cpp:1: error: something"; exit 3; fi
+echo "[100%] Built target vesk"
+printf '#!/bin/sh\necho "vesk started with $*"\nsleep 30\n' > "$build/vesk"
+chmod +x "$build/vesk"
+"""
+
+
+class RunScript(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-run-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        self.bin = os.path.join(self.dir, "bin")
+        self.build = os.path.join(self.dir, "build")
+        os.makedirs(self.bin)
+        os.makedirs(self.build)
+        fake = os.path.join(self.bin, "cmake")
+        with open(fake, "w") as f:
+            f.write(FAKE_CMAKE)
+        os.chmod(fake, os.stat(fake).st_mode | stat.S_IEXEC)
+
+    def session(self):
+        line = ("PATH=%s:$PATH; echo 'C:\\WORK>run.sh'; %s '*.c'; echo status=$?; sleep 30"
+                % (shlex.quote(self.bin), shlex.quote(os.path.join(SOURCE, "run.sh"))))
+        t = TmuxSession(line, width=80, height=25, cwd=self.dir,
+                        env={"VESK_RUN_BUILD_DIR": self.build})
+        self.addCleanup(t.close)
+        return t
+
+    def test_progress_shows_on_one_line_then_vesk_starts_below_the_prompt(self):
+        t = self.session()
+        t.wait_for_text("[ 50%] Building CXX object two.o")
+        rows = t.text_rows()
+        self.assertEqual(rows[:2], ["C:\\WORK>run.sh", "[ 50%] Building CXX object two.o"])
+        self.assertNotIn("[ 10%]", t.text())  # overwritten, not scrolled
+        open(os.path.join(self.build, "go"), "w").close()
+        t.wait_for_text("vesk started")
+        self.assertEqual(t.text_rows()[:3], ["C:\\WORK>run.sh", "vesk started with *.c", ""])
+
+    def test_a_failed_build_shows_its_output_and_its_status(self):
+        open(os.path.join(self.build, "fail"), "w").close()
+        open(os.path.join(self.build, "go"), "w").close()
+        t = self.session()
+        t.wait_for_text("status=")
+        text = t.text()
+        for line in ("[ 10%] Building CXX object one.o", "two.cpp:1: error: something",
+                     "status=3"):
+            self.assertIn(line, text)
+        self.assertFalse(os.path.exists(os.path.join(self.build, "vesk")))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes the DOS package of vesk: a zip in the layout DOS package managers
+take, every name 8.3 and upper case, text in DOS line ends.
+
+    dos_package.py OUTPUT.zip BUILD_DIR SOURCE_DIR VERSION SOURCE_DATE_EPOCH
+
+The same inputs give the same bytes: the entries are in a fixed order, with
+the time SOURCE_DATE_EPOCH names and fixed attributes."""
+
+import os
+import sys
+import textwrap
+import time
+import zipfile
+
+
+def dos_text(data):
+    """LF line ends as CRLF; text the PC shows as it is: printable ASCII."""
+    text = data.decode("ascii").replace("\r\n", "\n")
+    for number, line in enumerate(text.split("\n"), 1):
+        if len(line) > 80 or any(not (" " <= c <= "~") for c in line):
+            raise SystemExit("line %d: over 80 columns or not plain ASCII: %r" % (number, line))
+    return text.replace("\n", "\r\n").encode("ascii")
+
+
+def lsm(version, date):
+    fields = (
+        ("Title", "vesk"),
+        ("Version", version),
+        ("Entered-date", time.strftime("%Y-%m-%d", date)),
+        ("Description", "Directory prompt: the files of the current directory in six sorted "
+                        "columns, each in the colour of its type, below them the prompt and a "
+                        "command line with a recall list. VESK-MOD changes the colours."),
+        ("Keywords", "directory, prompt, file list, colour, shell"),
+        ("Author", "vesk developers"),
+        ("Maintained-by", "vesk developers"),
+        ("Platforms", "DOS 2 or later, 386 or better, 80-column text screen"),
+        ("Copying-policy", "MIT"),
+    )
+    # A long value goes on in lines that begin with blanks.
+    lines = ["Begin3"]
+    for name, value in fields:
+        lines += textwrap.wrap("%s: %s" % (name, value), 78, subsequent_indent=" " * 16)
+    lines.append("End")
+    return dos_text(("\n".join(lines) + "\n").encode("ascii"))
+
+
+def main():
+    output, build, source, version, epoch = sys.argv[1:6]
+    date = time.gmtime(max(int(epoch), 315532800))  # zip times start in 1980
+    with open(os.path.join(source, "docs/dos/README.TXT"), "rb") as f:
+        readme = dos_text(f.read())
+    with open(os.path.join(source, "LICENSE"), "rb") as f:
+        licence = dos_text(f.read())
+    with open(os.path.join(build, "vesk.com"), "rb") as f:
+        lister = f.read()
+    with open(os.path.join(build, "vesk-mod.com"), "rb") as f:
+        modifier = f.read()
+    entries = (
+        ("APPINFO/VESK.LSM", lsm(version, date)),
+        ("BIN/VESK.COM", lister),
+        ("BIN/VESK-MOD.COM", modifier),
+        ("DOC/VESK/LICENSE.TXT", licence),
+        ("DOC/VESK/README.TXT", readme),
+    )
+    partial = output + ".part"
+    with zipfile.ZipFile(partial, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=date[:6])
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.create_system = 0  # made on DOS: no Unix modes
+            info.external_attr = 0x20  # the archive bit, as DOS sets it
+            z.writestr(info, data)
+    os.replace(partial, output)
+
+
+if __name__ == "__main__":
+    main()
