@@ -487,7 +487,7 @@ TEST(Render, AsciiStandInsWithoutUtf8) {
 TEST(Render, UnknownContentsAreLeftAlone) {
     Screen screen(25);
     TerminalState t = freshTerminal(25);
-    t.cells = screen.cells;
+    t.cells.assign(screen.cells.begin(), screen.cells.end());
     t.untrusted = true;
     t.cursorRow = 20;
     t.cursorColumn = 1;
@@ -528,7 +528,7 @@ TEST(Render, RandomEditsStayInStep) {
         std::mt19937 random(1234 + width);
         Screen screen(24);
         TerminalState t = freshTerminal(24, width);
-        t.cells = screen.cells;
+        t.cells.assign(screen.cells.begin(), screen.cells.end());
         Terminal term(24, width);
         for (int r = 1; r <= 24; ++r)
             for (int c = 1; c <= width; ++c)
