@@ -12,6 +12,10 @@ void exchange(ListingEntry* a, ListingEntry* b) {
     *b = held;
 }
 
+// The smaller part of each cut is sorted first, so the ranges still to sort
+// never number more than about log2 of the entries: 11 for 1200.
+constexpr int16_t kRangeStackSlots = 20;
+
 struct RangeStack {
     int16_t low[kRangeStackSlots + 1]; // slot 0 unused
     int16_t high[kRangeStackSlots + 1];
@@ -20,12 +24,11 @@ struct RangeStack {
 
 } // namespace
 
-int16_t quicksortEntries(EntryTable& table) {
+void sortEntries(EntryTable& table) {
     RangeStack stack;
     stack.low[1] = 1;
     stack.high[1] = table.entryCount;
     stack.depth = 1;
-    int16_t deepest = 1;
 
     while (stack.depth > 0) {
         int16_t lo = stack.low[stack.depth];
@@ -83,8 +86,5 @@ int16_t quicksortEntries(EntryTable& table) {
             stack.high[stack.depth] = static_cast<int16_t>(i - 1);
         }
         stack.depth = above;
-        if (stack.depth > deepest)
-            deepest = stack.depth;
     }
-    return deepest;
 }

@@ -3,8 +3,6 @@
 
 #include "lister/records.h"
 
-constexpr int16_t kRangeStackSlots = 20;
-
 inline uint32_t fourCharacters(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];
@@ -25,10 +23,5 @@ inline int compareDisplayTexts(const DisplayText& a, const DisplayText& b) {
 }
 
 // The listing put in order by an in-place quicksort without recursion;
-// entries of the same text may end in any order. Gives the deepest
-// RangeStack depth it reached.
-int16_t quicksortEntries(EntryTable& table);
-
-inline void sortEntries(EntryTable& table) {
-    quicksortEntries(table);
-}
+// entries of the same text may end in any order.
+void sortEntries(EntryTable& table);

@@ -22,62 +22,58 @@ constexpr int kEscapeWaitMs = 50;
 constexpr int kFirstReportWaitMs = 300;
 constexpr int kReportWaitMs = 3000;
 
-posix::TerminalSession& s() {
-    return posix::session();
-}
-
-posix::DecodeOptions options(bool final) {
+posix::DecodeOptions options(const posix::TerminalSession& s, bool final) {
     posix::DecodeOptions o;
-    o.utf8 = s().options.utf8;
+    o.utf8 = s.options.utf8;
     o.final = final;
-    o.inPaste = s().inPaste;
-    o.awaitingReport = s().reportsAwaited > 0;
+    o.inPaste = s.inPaste;
+    o.awaitingReport = s.reportsAwaited > 0;
     return o;
 }
 
-posix::Decoded decodePending(const posix::DecodeOptions& o) {
-    const std::string& p = s().pending;
+posix::Decoded decodePending(const posix::TerminalSession& s, const posix::DecodeOptions& o) {
+    const std::string& p = s.pending;
     return posix::decodeKey(reinterpret_cast<const uint8_t*>(p.data()), p.size(), o);
 }
 
 // The next key; keyNone when none came within `waitMs`.
-KeyEvent nextKey(int waitMs) {
+KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
     for (;;) {
         posix::takeSignals();
-        if (s().skippingSequence) {
+        if (s.skippingSequence) {
             bool ended = false;
-            std::string& p = s().pending;
+            std::string& p = s.pending;
             p.erase(0, posix::sequenceRestLength(reinterpret_cast<const uint8_t*>(p.data()),
                                                  p.size(), ended));
             // Like any sequence, its rest comes at once or not at all.
-            if (!ended && !s().inputEnded && posix::fillInput(kEscapeWaitMs))
+            if (!ended && !s.inputEnded && posix::fillInput(kEscapeWaitMs))
                 continue;
-            s().skippingSequence = false;
+            s.skippingSequence = false;
         }
-        posix::Decoded d = decodePending(options(false));
-        if (d.status == posix::Decoded::incomplete && !s().pending.empty()) {
+        posix::Decoded d = decodePending(s, options(s, false));
+        if (d.status == posix::Decoded::incomplete && !s.pending.empty()) {
             // A sequence has begun: its rest comes at once, or not at all.
-            if (!s().inputEnded && posix::fillInput(kEscapeWaitMs))
+            if (!s.inputEnded && posix::fillInput(kEscapeWaitMs))
                 continue;
-            d = decodePending(options(true));
+            d = decodePending(s, options(s, true));
         }
         if (d.status != posix::Decoded::incomplete) {
-            s().pending.erase(0, d.length);
-            s().skippingSequence = d.status == posix::Decoded::overlong;
+            s.pending.erase(0, d.length);
+            s.skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
-                s().inPaste = d.status == posix::Decoded::pasteStart;
+                s.inPaste = d.status == posix::Decoded::pasteStart;
             if (d.status == posix::Decoded::cursorReport) {
-                --s().reportsAwaited; // too late to be of use, but it came
-                s().answersReports = true;
+                --s.reportsAwaited; // too late to be of use, but it came
+                s.answersReports = true;
             }
             if (d.status == posix::Decoded::keyDecoded)
                 return d.key;
             continue;
         }
-        if (s().inputEnded)
+        if (s.inputEnded)
             return KeyEvent{keyInputEnded, 0};
         if (!posix::fillInput(waitMs))
-            return KeyEvent{s().inputEnded ? keyInputEnded : keyNone, 0};
+            return KeyEvent{s.inputEnded ? keyInputEnded : keyNone, 0};
     }
 }
 
@@ -161,13 +157,14 @@ bool askCursorPosition(int& row, int& column) {
 
 KeyEvent readKey() {
     posix::renderIfChanged();
-    return nextKey(kIdleWaitMs);
+    return nextKey(posix::session(), kIdleWaitMs);
 }
 
 Text readLine() {
+    posix::TerminalSession& s = posix::session();
     Text line;
     do
         posix::renderIfChanged();
-    while (!s().screen.editLine(line, nextKey(kIdleWaitMs)));
+    while (!s.screen.editLine(line, nextKey(s, kIdleWaitMs)));
     return line;
 }

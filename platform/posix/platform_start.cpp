@@ -29,8 +29,9 @@ std::string withoutControls(std::string text) {
     return text;
 }
 
-// The name the program was started by, fit to be shown.
-std::string programName(int argumentCount, char** arguments) {
+// The name the program was started by (not its own name, posix::programName),
+// fit to be shown.
+std::string startedAs(int argumentCount, char** arguments) {
     return withoutControls(
         host::baseName(argumentCount > 0 && arguments[0] ? arguments[0] : "vesk"));
 }
@@ -98,7 +99,7 @@ void startPlatform(int argumentCount, char** arguments) {
     std::string refusal;
     if (s.outputIsTerminal &&
         !posix::readTerminalCapabilities(std::getenv("TERM"), s.options, refusal)) {
-        std::fprintf(stderr, "%s needs %s\n", programName(argumentCount, arguments).c_str(),
+        std::fprintf(stderr, "%s needs %s\n", startedAs(argumentCount, arguments).c_str(),
                      refusal.c_str());
         std::exit(1);
     }
@@ -110,7 +111,7 @@ void startPlatform(int argumentCount, char** arguments) {
     posix::terminalSize(rows, columns);
     if (rows < posix::kMinimumRows || columns < posix::kColumns) {
         std::fprintf(stderr, "%s needs a terminal of at least %d x %d; this one is %d x %d.\n",
-                     programName(argumentCount, arguments).c_str(), posix::kColumns,
+                     startedAs(argumentCount, arguments).c_str(), posix::kColumns,
                      posix::kMinimumRows, columns, rows);
         std::exit(1);
     }
