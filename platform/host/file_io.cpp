@@ -97,14 +97,10 @@ void dropReplacement(OpenFile& f) {
 // position.
 bool beginReplacement(OpenFile& f) {
     std::string name = f.target.substr(f.target.rfind('/') + 1);
-    std::string pattern = directoryPart(f.target) + "/." + name + "-XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    int copy = mkostemp(path.data(), O_CLOEXEC);
+    int copy = createTemporary(AT_FDCWD, directoryPart(f.target) + "/." + name + "-", f.replacement,
+                               f.temporaryPlace);
     if (copy < 0)
         return false;
-    f.replacement = path.data();
-    f.temporaryPlace = rememberTemporary(f.replacement.c_str());
     f.original = f.fd;
     f.fd = copy;
     off_t position = lseek(f.original, 0, SEEK_CUR);

@@ -5,6 +5,7 @@
 // pipe open.
 #include "platform/posix/command_runner.h"
 #include "platform/host/current_directory.h"
+#include "platform/host/fatal_signals.h"
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/host/whole_io.h"
@@ -61,15 +62,9 @@ class TempFile {
   public:
     explicit TempFile(const char* stem) {
         const char* dir = std::getenv("TMPDIR");
-        std::string pattern = (dir != nullptr && *dir != '\0' ? dir : "/tmp");
-        pattern += std::string("/") + stem + "-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        fd_ = mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ >= 0) {
-            path_ = name.data();
-            place_ = host::rememberTemporary(path_.c_str());
-        }
+        std::string prefix = (dir != nullptr && *dir != '\0' ? dir : "/tmp");
+        prefix += std::string("/") + stem + "-";
+        fd_ = host::createTemporary(AT_FDCWD, prefix, path_, place_);
     }
     ~TempFile() {
         if (fd_ >= 0) {
@@ -272,26 +267,6 @@ class IgnoredWhileWaiting {
 // has one of its own, else its process id negated; 0 when none runs.
 volatile sig_atomic_t gRunning = 0;
 
-// The signals that end vesk by its handler, held back from fork until the
-// child is recorded, so that no command is ever left running unnoticed.
-class FatalSignalsHeld {
-  public:
-    FatalSignalsHeld() {
-        sigset_t fatal;
-        sigemptyset(&fatal);
-        for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,
-                           SIGALRM, SIGVTALRM, SIGPROF})
-            sigaddset(&fatal, signal);
-        sigprocmask(SIG_BLOCK, &fatal, &saved_);
-    }
-    ~FatalSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
-    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
-
-  private:
-    sigset_t saved_;
-};
-
 // The command: its process group, or its pid when it has none of its own.
 void hangUp(pid_t target) {
     kill(target, SIGHUP);
@@ -457,7 +432,9 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     }
     pid_t child;
     {
-        FatalSignalsHeld held;
+        // No fatal signal between the fork and the record of the child:
+        // no command is ever left running unnoticed.
+        host::FatalSignalsHeld held;
         child = fork();
         if (child == 0)
             becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
