@@ -9,7 +9,7 @@ ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtes
     tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
     lintian:lintian /usr/include/term.h:libncurses-dev pkg-config:pkgconf \
     bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
-    /usr/lib/python3/dist-packages/PIL:python3-pil \
+    /usr/lib/python3/dist-packages/PIL:python3-pil /usr/lib/python3/dist-packages/unicorn:python3-unicorn \
     /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core dosbox:dosbox
 # The DOS programs need g++'s 32-bit support, which it has on x86 alone;
 # the compiler names its own multiarch directory.

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Whole runs of vesk (list, then leave with Enter) against `ls -C --color=always`
 and the getdents64 floor program (also linked statically), interleaved, on
-directories of files created in name order and in random order, on ext4 and
-tmpfs. Prints median wall
-times, the ratios taken pair by pair, and the peak memory of each program;
-then the wake-ups of an idle vesk and the first frame in a tmux pane.
+directories of files created in name order, in random order, and in name
+order with names whose display texts repeat (a camera's img_0000001.jpg, ...),
+on ext4 and tmpfs. Prints median wall times, the ratios taken pair by pair,
+and the peak memory of each program; then the wake-ups of an idle vesk, the
+first frame in a tmux pane, the instructions of a whole run over 10 files and
+of findNext for each name (callgrind), and last the targets of each figure.
 
     cmake --build build && bench/whole_run.py            # build/ of this tree
     bench/whole_run.py --runs 21 --sizes 10 1200 1000000
@@ -45,8 +47,10 @@ def filesystem_type(path):
     return kind
 
 
-def names_for(count):
+def names_for(count, order="name"):
     # Distinct 8.3 names; their sorted order is their creation order in "name".
+    if order == "photo":
+        return ["img_%07d.jpg" % i for i in range(count)]
     names = []
     for i in range(count):
         extension = EXTENSIONS[i % len(EXTENSIONS)]
@@ -61,7 +65,7 @@ def make_directory(root, size, order):
         return path
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
-    names = names_for(size)
+    names = names_for(size, order)
     if order == "random":
         random.Random(size).shuffle(names)
     for name in names:
@@ -144,12 +148,14 @@ def whole_runs(args, env):
         if not root:
             continue
         for size in args.sizes:
-            for order in ("name", "random"):
+            for order in ("name", "random", "photo"):
                 directory = make_directory(root, size, order)
                 results = measure(args, programs, directory, args.runs, env)
                 wall = {n: statistics.median(r[0] for r in results[n]) * 1000 for n in results}
                 peak = {n: max(r[2] for r in results[n]) for n in results}
                 peaks[(label, size, order)] = peak["vesk"]
+                RATIOS[(label, size, order, "floor")] = ratio(results, "vesk", "floor")
+                RATIOS[(label, size, order, "static")] = ratio(results, "vesk", "static")
                 print("%-6s %-7s %8d | %8.2f %8.2f %8.2f %8.2f | %6.2fx %7.2fx %7.2fx |"
                       " %7.2fx %7.2fx | %7d %7d %8d" %
                       (label, order, size, wall["vesk"], wall["ls"], wall["floor"],
@@ -207,6 +213,7 @@ def idle_wakeups(args, env, seconds=3.0):
     process.wait(timeout=5)
     os.close(master)
     print("idle at the prompt: %.1f wake-ups a second" % ((after - before) / seconds))
+    FIGURES["idle"] = (after - before) / seconds
 
 
 PANE_SCRIPT_ARGS = "--in-pane"
@@ -271,9 +278,80 @@ def tmux_frame(args, env):
             vesk_ms, ls_ms, pair_ratio = figures.read().split()
         print("first frame in a tmux pane, 1200 files: vesk %s ms, ls %s ms, %sx" %
               (vesk_ms, ls_ms, pair_ratio))
+        FIGURES["tmux"] = float(pair_ratio)
     finally:
         subprocess.run(tmux + ["kill-server"], env=child_env, stderr=subprocess.DEVNULL)
         shutil.rmtree(work, ignore_errors=True)
+
+
+# What the run found, for the summary at its end: ratios by (file system,
+# files, order, against what), and the other figures by name.
+RATIOS = {}
+FIGURES = {}
+
+
+def callgrind(args, env, argv, directory, extra=()):
+    """User-space instructions of one run under callgrind (output to a pipe)."""
+    work = tempfile.mkdtemp(prefix="vesk-bench-callgrind-")
+    out = os.path.join(work, "callgrind.out")
+    run_env = dict(env, LANG="C.UTF-8")
+    run_env.pop("LC_ALL", None)
+    try:
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out]
+                       + list(extra) + argv, input=b"\r", cwd=directory, env=run_env,
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+        with open(out) as report:
+            for line in report:
+                if line.startswith("totals:") or line.startswith("summary:"):
+                    return int(line.split()[1])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+def instruction_counts(args, env):
+    if not shutil.which("valgrind"):
+        print("instructions: no valgrind")
+        return
+    small = make_directory(args.ext4 or args.tmpfs, 10, "random")
+    vesk = callgrind(args, env, [args.vesk], small)
+    floor = callgrind(args, env, [args.floor_static], small)
+    print("whole run over 10 files, user-space instructions (callgrind, LANG=C.UTF-8, output to"
+          " a pipe): vesk %.1f k, the static floor %.1f k" % (vesk / 1000, floor / 1000))
+    FIGURES["instructions"] = vesk
+    size = max(args.sizes)
+    large = make_directory(args.tmpfs or args.ext4, size, "random")
+    inside = callgrind(args, env, [args.vesk], large, ["--toggle-collect=findNext()"])
+    print("findNext at %d files: %.0f instructions a name" % (size, inside / size))
+    FIGURES["findNext"] = inside / size
+
+
+def summary(args):
+    """Each figure the issue of these targets names, against its target."""
+    rows = []
+
+    def worst(order, figure):
+        values = [v for (fs, s, o, f), v in RATIOS.items()
+                  if o == order and f == figure and s >= 20000]
+        return max(values) if values else None
+
+    rows.append(("names in name order whose display texts repeat, 20000 files and more,"
+                 " vesk / floor", worst("photo", "floor"), 1.15))
+    rows.append(("names in name order, 20000 files and more, vesk / floor",
+                 worst("name", "floor"), 1.15))
+    rows.append(("names in random order, 20000 files and more, vesk / floor",
+                 worst("random", "floor"), 1.15))
+    small = [v for (fs, s, o, f), v in RATIOS.items() if s == 10 and f == "static"]
+    rows.append(("whole run over 10 files, vesk / static floor (wall time)",
+                 max(small) if small else None, 1.20))
+    rows.append(("whole run over 10 files, instructions", FIGURES.get("instructions"), 120000))
+    rows.append(("first frame in a tmux pane, 1200 files, vesk / ls", FIGURES.get("tmux"), 0.6))
+    rows.append(("findNext, instructions a name", FIGURES.get("findNext"), 60))
+    print("\n%-88s %10s %8s" % ("target (the worst of ext4 and tmpfs)", "measured", "target"))
+    for what, value, target in rows:
+        shown = "-" if value is None else ("%.0f" % value if target >= 60 else "%.2f" % value)
+        met = "" if value is None else ("  met" if value <= target else "  MISSED")
+        print("%-88s %10s %8s%s" % (what, shown, target, met))
 
 
 def main():
@@ -290,7 +368,7 @@ def main():
                         help="files of the directory vesk's peak memory is measured on (0: none)")
     parser.add_argument("--ext4", default="/var/tmp", help="where ext4 directories are made")
     parser.add_argument("--tmpfs", default="/dev/shm", help="where tmpfs directories are made")
-    parser.add_argument("--only", choices=["whole", "idle", "tmux"])
+    parser.add_argument("--only", choices=["whole", "idle", "tmux", "count"])
     parser.add_argument(PANE_SCRIPT_ARGS, action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--pane-directory", help=argparse.SUPPRESS)
     parser.add_argument("--pane-result", help=argparse.SUPPRESS)
@@ -318,6 +396,9 @@ def main():
             idle_wakeups(args, env)
         if args.only in (None, "tmux"):
             tmux_frame(args, env)
+        if args.only in (None, "count"):
+            instruction_counts(args, env)
+        summary(args)
     finally:
         shutil.rmtree(programs, ignore_errors=True)
 

@@ -6,7 +6,9 @@
 #include <stdint.h>
 
 template <int16_t Capacity> struct FixedText {
-    uint8_t bytes[Capacity] = {};
+    // Only the first `count` are ever read: a new text does not clear the
+    // rest, which in the DOS image alone saves over a kilobyte of code.
+    uint8_t bytes[Capacity];
     int16_t count = 0;
 
     static constexpr int16_t capacity() { return Capacity; }

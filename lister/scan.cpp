@@ -50,13 +50,14 @@ void makeHeap(EntryTable& table) {
         siftDown(table, k, table.entries[k - 1]);
 }
 
-// A table that has just become full in reverse name order is turned round,
-// so that entries 1 to `sortedEnd` (all of them) stand in order; any other is
-// made the heap above (`sortedEnd` 0).
+// A table that has just become full in reverse name order (texts that are
+// the same, as those of img_0000001.jpg and img_0000002.jpg, included) is
+// turned round, so that entries 1 to `sortedEnd` (all of them) stand in
+// order; any other is made the heap above (`sortedEnd` 0).
 int16_t settleFullTable(EntryTable& table) {
     ListingEntry* e = table.entries;
     for (int16_t k = 1; k < kMaxEntries; ++k)
-        if (!greaterEntry(e[k - 1], e[k])) {
+        if (greaterEntry(e[k], e[k - 1])) {
             makeHeap(table);
             return 0;
         }
@@ -69,10 +70,11 @@ int16_t settleFullTable(EntryTable& table) {
 }
 
 // Appends while there is room. In a table in order, while every name kept
-// comes before all the others, it takes the place of the largest below the
-// names kept before it: a directory read in reverse name order costs one
-// step a name. The first name kept otherwise makes the table the heap above,
-// where it takes the place of the largest (`sortedEnd` 0).
+// comes before all the others or is the same as the last one kept, it takes
+// the place of the largest below the names kept before it: a directory read
+// in reverse name order costs one step a name. The first name kept otherwise
+// makes the table the heap above, where it takes the place of the largest
+// (`sortedEnd` 0).
 void keepEntry(EntryTable& table, const ListingEntry& entry, int16_t& sortedEnd) {
     ListingEntry* e = table.entries;
     if (table.entryCount < kMaxEntries) {
@@ -81,7 +83,7 @@ void keepEntry(EntryTable& table, const ListingEntry& entry, int16_t& sortedEnd)
         return;
     }
     if (sortedEnd > 0) {
-        if (greaterEntry(e[sortedEnd < kMaxEntries ? sortedEnd : 0], entry)) {
+        if (!greaterEntry(entry, e[sortedEnd < kMaxEntries ? sortedEnd : 0])) {
             --sortedEnd;
             e[sortedEnd] = entry;
             if (sortedEnd == 0)

@@ -2,26 +2,19 @@
 
 namespace {
 
-// Entries are numbered from 1.
-DisplayText& textOfEntry(EntryTable& table, int16_t k) {
-    return table.entries[k - 1].displayText;
+int order(const ListingEntry* a, const ListingEntry* b) {
+    return compareDisplayTexts(a->displayText, b->displayText);
 }
 
-void exchange(EntryTable& table, int16_t a, int16_t b) {
-    ListingEntry held = table.entries[a - 1];
-    table.entries[a - 1] = table.entries[b - 1];
-    table.entries[b - 1] = held;
-}
-
-bool less(EntryTable& table, int16_t a, int16_t b) {
-    return compareDisplayTexts(textOfEntry(table, a), textOfEntry(table, b)) < 0;
-}
-
-void exchangeEntries(ListingEntry* a, ListingEntry* b) {
+void exchange(ListingEntry* a, ListingEntry* b) {
     ListingEntry held = *a;
     *a = *b;
     *b = held;
 }
+
+// The smaller part of each cut is sorted first, so the ranges still to sort
+// never number more than about log2 of the entries: 11 for 1200.
+constexpr int16_t kRangeStackSlots = 20;
 
 struct RangeStack {
     int16_t low[kRangeStackSlots + 1]; // slot 0 unused
@@ -31,12 +24,11 @@ struct RangeStack {
 
 } // namespace
 
-int16_t quicksortEntries(EntryTable& table) {
+void sortEntries(EntryTable& table) {
     RangeStack stack;
     stack.low[1] = 1;
     stack.high[1] = table.entryCount;
     stack.depth = 1;
-    int16_t deepest = 1;
 
     while (stack.depth > 0) {
         int16_t lo = stack.low[stack.depth];
@@ -48,20 +40,23 @@ int16_t quicksortEntries(EntryTable& table) {
         // The median of the first, middle and last entries becomes the
         // pivot, the other two put in order around it, so that a table in
         // order or reversed is cut in halves at every step.
-        int16_t mid = static_cast<int16_t>(lo + (hi - lo) / 2);
-        if (less(table, mid, lo))
-            exchange(table, lo, mid);
-        if (less(table, hi, lo))
-            exchange(table, lo, hi);
-        if (less(table, hi, mid))
-            exchange(table, mid, hi);
-        exchange(table, mid, hi);
-        // The scans walk the entries by pointer: i and j of entry numbers
-        // lo to hi, both always inside the range.
-        ListingEntry* const e = table.entries; // e[k - 1] is entry k
-        const DisplayText pivot = e[hi - 1].displayText;
-        ListingEntry* pi = e + (lo - 1);
-        ListingEntry* pj = e + (hi - 2);
+        // Entry k is at first + k - 1.
+        ListingEntry* const first = table.entries;
+        ListingEntry* const pl = first + (lo - 1);
+        ListingEntry* const pm = first + (lo + (hi - lo) / 2 - 1);
+        ListingEntry* const ph = first + (hi - 1);
+        if (order(pm, pl) < 0)
+            exchange(pl, pm);
+        if (order(ph, pl) < 0)
+            exchange(pl, ph);
+        if (order(ph, pm) < 0)
+            exchange(pm, ph);
+        exchange(pm, ph);
+        // i and j walk the entries of lo to hi by pointer, both always
+        // inside the range.
+        const DisplayText pivot = ph->displayText;
+        ListingEntry* pi = pl;
+        ListingEntry* pj = ph - 1;
         for (;;) {
             // The pivot's own entry at hi stops this scan.
             while (compareDisplayTexts(pi->displayText, pivot) < 0)
@@ -70,13 +65,13 @@ int16_t quicksortEntries(EntryTable& table) {
                 --pj;
             if (pj <= pi)
                 break;
-            exchangeEntries(pi, pj);
+            exchange(pi, pj);
             ++pi;
             --pj;
         }
-        int16_t i = static_cast<int16_t>(pi - e + 1);
-        if (i != hi && compareDisplayTexts(textOfEntry(table, i), textOfEntry(table, hi)) > 0)
-            exchange(table, i, hi);
+        if (pi != ph && order(pi, ph) > 0)
+            exchange(pi, ph);
+        const int16_t i = static_cast<int16_t>(pi - first + 1);
 
         // The smaller part goes on top and is sorted next, which keeps the
         // stack shallow.
@@ -91,8 +86,5 @@ int16_t quicksortEntries(EntryTable& table) {
             stack.high[stack.depth] = static_cast<int16_t>(i - 1);
         }
         stack.depth = above;
-        if (stack.depth > deepest)
-            deepest = stack.depth;
     }
-    return deepest;
 }

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cells {
@@ -24,16 +26,30 @@ struct Cell {
 
 constexpr int kColumns = kScreenColumns;
 
+// Rows of cells. A vector made longer without a value leaves its new cells
+// as they are, to be filled or copied in whole right after: making them
+// blank one by one costs more than the rest of a small listing.
+template <class T> struct UnfilledAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnfilledAllocator<U>; };
+    UnfilledAllocator() = default;
+    template <class U> UnfilledAllocator(const UnfilledAllocator<U>&) {}
+    template <class U> void construct(U*) noexcept {}
+    template <class U, class... Arguments> void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+using CellRows = std::vector<Cell, UnfilledAllocator<Cell>>;
+
 // A run of cells all set to one: as bytes, since a loop over two-byte cells
 // costs more than the rest of a small listing.
 void fillCells(Cell* first, std::size_t count, Cell value);
-inline void fillCells(std::vector<Cell>& cells, Cell value) {
+inline void fillCells(CellRows& cells, Cell value) {
     fillCells(cells.data(), cells.size(), value);
 }
 
 struct CellScreen {
     int rows = 25;
-    std::vector<Cell> cells; // rows x 80, row-major
+    CellRows cells; // rows x 80, row-major
     int cursorRow = 25;
     int cursorColumn = 1;
     bool cursorVisible = true;

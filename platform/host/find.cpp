@@ -40,15 +40,19 @@ void endSearch(Search& s) {
     s.locale.reset();
 }
 
-// Regular files and links to them; the type from the directory spares a
-// stat for most entries.
-bool ordinaryFile(const char* name, unsigned char type) {
-    if (type == DT_REG)
-        return true;
+// A link, or a name whose type the directory does not give: a regular file
+// behind it?
+[[gnu::noinline]] bool regularBehind(const char* name, unsigned char type) {
     if (type != DT_LNK && type != DT_UNKNOWN)
         return false;
     struct stat st;
     return fstatat(entriesDescriptor(), name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+// Regular files and links to them; the type from the directory spares a
+// stat for most entries.
+inline bool ordinaryFile(const char* name, unsigned char type) {
+    return type == DT_REG || regularBehind(name, type);
 }
 
 } // namespace
@@ -97,8 +101,9 @@ bool copyPlainName(const char* raw, Text& found) {
     return false;
 }
 
-// Any other name: converted to PC characters, or too long for the loop above.
-bool matchOther(const Search& s, const DirectoryName& raw, Text& found) {
+// Any other name: converted to PC characters, or too long for the loop
+// above. Apart, so that the usual names need none of its strings.
+[[gnu::noinline]] bool matchOther(const Search& s, const DirectoryName& raw, Text& found) {
     std::string_view name(raw.bytes);
     std::string converted;
     if (!plainAscii(name)) {

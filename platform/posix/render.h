@@ -33,8 +33,8 @@ struct Frame {
 struct TerminalState {
     int rows = 25; // the terminal's own size
     int columns = kColumns;
-    std::vector<Cell> cells; // its rows (at most the frame's) x 80: the last cells sent
-    int firstRow = 1;        // the frame row shown on its top row
+    cells::CellRows cells; // its rows (at most the frame's) x 80: the last cells sent
+    int firstRow = 1;      // the frame row shown on its top row
     // Its contents are not what `cells` says (at start, after a child
     // process): cells are sent only when they change, and a clear of the
     // screen is sent to the terminal as a real clear.

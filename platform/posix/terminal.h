@@ -22,7 +22,7 @@ using ScreenModel = cells::CellScreen;
 
 // The first rows of the screen, as many as a terminal of `terminalRows`
 // shows (rows x 80), copied into `into`.
-void copyTopRows(const ScreenModel& screen, int terminalRows, std::vector<Cell>& into);
+void copyTopRows(const ScreenModel& screen, int terminalRows, cells::CellRows& into);
 
 struct TerminalSession {
     ScreenModel screen;

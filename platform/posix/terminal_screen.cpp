@@ -13,7 +13,7 @@ TerminalSession& session() {
     return s;
 }
 
-void copyTopRows(const ScreenModel& screen, int terminalRows, std::vector<Cell>& into) {
+void copyTopRows(const ScreenModel& screen, int terminalRows, cells::CellRows& into) {
     const int rows = std::max(0, std::min(terminalRows, screen.rows));
     into.resize(static_cast<std::size_t>(rows) * kColumns);
     std::memcpy(into.data(), screen.cells.data(), sizeof(Cell) * into.size());

@@ -2,7 +2,9 @@
 an 8086 reads it: every path that an 8086 or a 286 can take from the first
 byte, up to where a 386 goes on into the program and on the way to the
 refusal and the exit, is 8086 code, and the way out shows the line and ends
-with exit code 1. The images are disassembled in 8086 mode by objdump."""
+with exit code 1. The images are disassembled in 8086 mode by objdump, then
+run in an emulator whose flags are pushed as an 8086, a 286 and a 386 push
+them: only the 386 gets past the check."""
 
 import os
 import re
@@ -20,6 +22,22 @@ PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
 # 8086; PUSHA, PUSH immediate, IMUL immediate, the 386 prefixes later),
 # shifts by an immediate, ENTER and LEAVE, and the undocumented ones.
 NOT_8086 = {0x0F, 0xC0, 0xC1, 0xC8, 0xC9, 0xD6, 0xF1} | set(range(0x60, 0x70))
+
+
+try:
+    import unicorn
+    from unicorn import x86_const as x86
+except ImportError:
+    # Debian's python3-unicorn, when another Python runs the tests.
+    sys.path.append("/usr/lib/python3/dist-packages")
+    try:
+        import unicorn
+        from unicorn import x86_const as x86
+    except ImportError:
+        unicorn = None
+
+IMAGES = (("vesk.com", "vesk-unpack.elf"), ("vesk-mod.com", "vesk-mod-dos.elf"))
+REFUSAL = "This program needs a 386 or later\r\n"
 
 
 def symbol(elf, name):
@@ -111,10 +129,57 @@ def walk(disassembly, entry, decided):
     return run, reached, exits
 
 
+def emulate(image, processor, decided):
+    """Runs the image from 100h in segment 0 until it reaches `decided` or
+    ends through INT 21h. FLAGS as pushed get bits 12-15 set (8086), clear
+    (286 in real mode) or as the emulated 386 gives them. Returns the
+    instructions run, the lines shown, the exit (AX of the last INT 21h) and
+    whether `decided` was reached."""
+    uc = unicorn.Uc(unicorn.UC_ARCH_X86, unicorn.UC_MODE_16)
+    uc.mem_map(0, 0x20000)
+    uc.mem_write(ORIGIN, image)
+    uc.mem_write(2, b"\xff\x9f")  # the prefix's end of memory
+    uc.reg_write(x86.UC_X86_REG_SP, 0xFFFE)
+    state = {"run": [], "shown": "", "exit": None, "reached": False, "pushed": False}
+
+    def on_code(uc, address, size, _):
+        if state["pushed"]:
+            sp = uc.reg_read(x86.UC_X86_REG_SP)
+            flags = int.from_bytes(uc.mem_read(sp, 2), "little")
+            if processor == 8086:
+                flags |= 0xF000
+            elif processor == 286:
+                flags &= 0x0FFF
+            uc.mem_write(sp, flags.to_bytes(2, "little"))
+        if address == decided:
+            state["reached"] = True
+            uc.emu_stop()
+            return
+        code = bytes(uc.mem_read(address, size))
+        state["run"].append((address, code))
+        state["pushed"] = code == b"\x9c"
+        if len(state["run"]) > 1000:
+            uc.emu_stop()
+
+    def on_interrupt(uc, number, _):
+        ax = uc.reg_read(x86.UC_X86_REG_AX)
+        if number == 0x21 and ax >> 8 == 0x09:
+            text = bytes(uc.mem_read(uc.reg_read(x86.UC_X86_REG_DX), 256))
+            state["shown"] += text[:text.index(b"$")].decode("ascii")
+        else:
+            state["exit"] = (number, ax)
+            uc.emu_stop()
+
+    uc.hook_add(unicorn.UC_HOOK_CODE, on_code)
+    uc.hook_add(unicorn.UC_HOOK_INTR, on_interrupt)
+    uc.emu_start(ORIGIN, ORIGIN + len(image))
+    return state
+
+
 class ProcessorCheck(unittest.TestCase):
     def test_an_8086_or_286_runs_only_8086_code_to_the_refusal(self):
         build = build_dir()
-        for image, elf in (("vesk.com", "vesk-unpack.elf"), ("vesk-mod.com", "vesk-mod-dos.elf")):
+        for image, elf in IMAGES:
             disassembly = Disassembly(os.path.join(build, image))
             run, reached, exits = walk(disassembly, ORIGIN, symbol(os.path.join(build, elf),
                                                                   "_start"))
@@ -125,8 +190,26 @@ class ProcessorCheck(unittest.TestCase):
             self.assertTrue(reached, "%s: a 386 never gets past the check\n%s" % (image, listing))
             self.assertTrue(exits, "%s: the refusal never ends the program\n%s" % (image, listing))
             for shown, code in exits:
-                self.assertEqual((shown, code), (("This program needs a 386 or later\r\n",), 1),
-                                 image)
+                self.assertEqual((shown, code), ((REFUSAL,), 1), image)
+
+    def test_run_as_each_processor_only_a_386_gets_past(self):
+        if unicorn is None:
+            self.skipTest("python3-unicorn is not installed")
+        build = build_dir()
+        for image, elf in IMAGES:
+            with open(os.path.join(build, image), "rb") as f:
+                code = f.read()
+            decided = symbol(os.path.join(build, elf), "_start")
+            for processor in (8086, 286):
+                state = emulate(code, processor, decided)
+                what = "%s on a %d" % (image, processor)
+                self.assertFalse(state["reached"], what)
+                self.assertEqual((state["shown"], state["exit"]), (REFUSAL, (0x21, 0x4C01)), what)
+                for address, instruction in state["run"]:
+                    self.assertTrue(is_8086(instruction, ""), "%s, %x: %s" % (
+                        what, address, instruction.hex()))
+            state = emulate(code, 386, decided)
+            self.assertEqual((state["reached"], state["shown"]), (True, ""), image)
 
 
 if __name__ == "__main__":

@@ -294,16 +294,6 @@ TEST(Render, EightColoursShowBrightAsBold) {
         EXPECT_EQ(count(out, ";" + std::to_string(code)) + count(out, "[" + std::to_string(code)),
                   0)
             << code;
-
-    struct {
-        int from, to;
-        const char* params;
-    } changes[] = {
-        {-1, 0x0D, "0;35;40;1"}, {0x07, 0x0F, "1"},  {0x0F, 0x07, "22"},
-        {0x0E, 0x02, "32;22"},   {0x0A, 0x0C, "31"}, {-1, 0x8F, "0;37;40;1;5"},
-    };
-    for (const auto& c : changes)
-        EXPECT_EQ(posix::sgrParameters(c.from, c.to, eight), c.params) << c.from << "->" << c.to;
 }
 
 // The colour parameters terminfo gives are used as they are, and a
@@ -383,44 +373,68 @@ TEST(Render, RepeatedAttributeIsSentOnce) {
     EXPECT_EQ(count(out, "\x1b[92;44m"), 1);
 }
 
-// Attribute changes send only what differs; PC colour n is ANSI colour
-// {0,4,2,6,1,5,3,7}[n], bright foregrounds 90-97, blink SGR 5.
-TEST(Render, ColourParameters) {
-    const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    for (int pc = 0; pc < 16; ++pc) {
-        std::string fg = std::to_string((pc & 8 ? 90 : 30) + ansi[pc & 7]);
-        EXPECT_EQ(posix::sgrParameters(-1, pc, RenderOptions{}), "0;" + fg + ";40") << pc;
-        EXPECT_EQ(posix::sgrParameters(-1, pc << 4 & 0x70, RenderOptions{}),
-                  "0;30;" + std::to_string(40 + ansi[pc & 7]))
+// PC colour n as the terminal is told it: blue and red, cyan and brown
+// trade places; bright foregrounds are 90-97.
+TEST(Render, EachPcColourAsAnAnsiColour) {
+    const char* const foregrounds[16] = {"30", "34", "32", "36", "31", "35", "33", "37",
+                                         "90", "94", "92", "96", "91", "95", "93", "97"};
+    const char* const backgrounds[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
+    for (int pc = 0; pc < 16; ++pc)
+        EXPECT_EQ(posix::sgrParameters(-1, pc, RenderOptions{}),
+                  std::string("0;") + foregrounds[pc] + ";40")
             << pc;
-    }
-    struct {
-        int from, to;
-        const char* params;
-    } changes[] = {
-        {7, 7, ""},         {7, 0x0F, "97"},  {0x0F, 0x07, "37"}, {7, 0x17, "44"},
-        {7, 0x87, "5"},     {0x87, 7, "25"},  {7, 0x1E, "93;44"}, {-1, 0xCE, "0;93;41;5"},
-        {0x1E, 0x1A, "92"}, {0x4F, 0x4F, ""},
-    };
-    for (const auto& c : changes)
-        EXPECT_EQ(posix::sgrParameters(c.from, c.to, RenderOptions{}), c.params)
-            << c.from << "->" << c.to;
+    for (int pc = 0; pc < 8; ++pc)
+        EXPECT_EQ(posix::sgrParameters(-1, pc << 4, RenderOptions{}),
+                  std::string("0;30;") + backgrounds[pc])
+            << pc;
 }
 
-// NO_COLOR: the monochrome adapter's reading of an attribute.
-TEST(Render, MonochromeParameters) {
-    struct {
+// Attribute changes send only what differs, each as the terminal can show
+// it: 16 colours, 8 with bright as bold, or (NO_COLOR) the monochrome
+// adapter's reading of an attribute.
+TEST(Render, AttributeChangesSendOnlyWhatDiffers) {
+    RenderOptions sixteen, eight, mono;
+    eight.colours = 8;
+    mono.monochrome = true;
+    const struct {
+        const RenderOptions* options;
         int from, to;
         const char* params;
     } changes[] = {
-        {-1, 0x07, "0"},   {-1, 0x0F, "0;1"}, {-1, 0x01, "0;4"},  {-1, 0x70, "0;7"},
-        {-1, 0x87, "0;5"}, {7, 0x0F, "1"},    {0x09, 0x01, "22"}, {0x70, 0x07, "0"},
-        {7, 0x1E, "1"},    {7, 0x17, ""},     {0x79, 0x07, "0"},
+        {&sixteen, 7, 7, ""},
+        {&sixteen, 7, 0x0F, "97"},
+        {&sixteen, 0x0F, 0x07, "37"},
+        {&sixteen, 7, 0x17, "44"},
+        {&sixteen, 7, 0x87, "5"},
+        {&sixteen, 0x87, 7, "25"},
+        {&sixteen, 7, 0x1E, "93;44"},
+        {&sixteen, -1, 0xCE, "0;93;41;5"},
+        {&sixteen, 0x1E, 0x1A, "92"},
+        {&sixteen, 0x4F, 0x4F, ""},
+        {&eight, -1, 0x0D, "0;35;40;1"},
+        {&eight, 0x07, 0x0F, "1"},
+        {&eight, 0x0F, 0x07, "22"},
+        {&eight, 0x0E, 0x02, "32;22"},
+        {&eight, 0x0A, 0x0C, "31"},
+        {&eight, -1, 0x8F, "0;37;40;1;5"},
+        {&mono, -1, 0x07, "0"},
+        {&mono, -1, 0x0F, "0;1"},
+        {&mono, -1, 0x01, "0;4"},
+        {&mono, -1, 0x70, "0;7"},
+        {&mono, -1, 0x87, "0;5"},
+        {&mono, 7, 0x0F, "1"},
+        {&mono, 0x09, 0x01, "22"},
+        {&mono, 0x70, 0x07, "0"},
+        {&mono, 7, 0x1E, "1"},
+        {&mono, 7, 0x17, ""},
+        {&mono, 0x79, 0x07, "0"},
     };
-    RenderOptions mono;
-    mono.monochrome = true;
     for (const auto& c : changes)
-        EXPECT_EQ(posix::sgrParameters(c.from, c.to, mono), c.params) << c.from << "->" << c.to;
+        EXPECT_EQ(posix::sgrParameters(c.from, c.to, *c.options), c.params)
+            << (c.options == &sixteen ? "16"
+                : c.options == &eight ? "8"
+                                      : "mono")
+            << ": " << c.from << "->" << c.to;
 }
 
 TEST(Render, MonochromeSendsNoColours) {
@@ -473,7 +487,7 @@ TEST(Render, AsciiStandInsWithoutUtf8) {
 TEST(Render, UnknownContentsAreLeftAlone) {
     Screen screen(25);
     TerminalState t = freshTerminal(25);
-    t.cells = screen.cells;
+    t.cells.assign(screen.cells.begin(), screen.cells.end());
     t.untrusted = true;
     t.cursorRow = 20;
     t.cursorColumn = 1;
@@ -514,7 +528,7 @@ TEST(Render, RandomEditsStayInStep) {
         std::mt19937 random(1234 + width);
         Screen screen(24);
         TerminalState t = freshTerminal(24, width);
-        t.cells = screen.cells;
+        t.cells.assign(screen.cells.begin(), screen.cells.end());
         Terminal term(24, width);
         for (int r = 1; r <= 24; ++r)
             for (int c = 1; c <= width; ++c)

@@ -19,11 +19,16 @@ const char* kDefaultTexts[] = {".COM", ".EXE", ".BAT", ".BAS", ".PAS",
                                ".DOC", ".TXT", "READ", ".LZH", ".ZIP"};
 const int kDefaultColours[] = {13, 13, 13, 9, 9, 10, 10, 10, 14, 14};
 
+// Where each rule's colour byte and type text lie in the image, counted
+// from 1.
+const int kColourPositions[] = {141, 147, 153, 159, 165, 171, 177, 183, 189, 195};
+const int kTypeTextPositions[] = {7785, 7793, 7801, 7809, 7817, 7825, 7833, 7841, 7849, 7857};
+
 TEST(PatchLayout, PositionsOfTheTenRules) {
-    EXPECT_EQ(colourPosition(1), 141);
-    EXPECT_EQ(colourPosition(10), 195);
-    EXPECT_EQ(typeTextPosition(1), 7785);
-    EXPECT_EQ(typeTextPosition(10), 7857);
+    for (int16_t k = 1; k <= 10; ++k) {
+        EXPECT_EQ(colourPosition(k), kColourPositions[k - 1]) << k;
+        EXPECT_EQ(typeTextPosition(k), kTypeTextPositions[k - 1]) << k;
+    }
 }
 
 // The image the build writes beside the programs.
@@ -32,9 +37,10 @@ TEST(PatchLayout, TheBuiltImageHoldsTheDefaults) {
     ASSERT_TRUE(in.good());
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(image.size(), 9030u);
-    for (int k = 1; k <= 10; ++k) {
-        EXPECT_EQ(image[static_cast<size_t>(134 + 6 * k)], kDefaultColours[k - 1]) << k;
-        EXPECT_EQ(std::memcmp(&image[static_cast<size_t>(7776 + 8 * k)], kDefaultTexts[k - 1], 4),
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(image[static_cast<size_t>(kColourPositions[k] - 1)], kDefaultColours[k]) << k;
+        EXPECT_EQ(std::memcmp(&image[static_cast<size_t>(kTypeTextPositions[k] - 1)],
+                              kDefaultTexts[k], 4),
                   0)
             << k;
     }

@@ -279,6 +279,42 @@ TEST_F(ScanEntries, TheSameTwelveHundredInAnyOrderOfTheDirectory) {
     }
 }
 
+// Names whose display texts are the same in runs of a hundred, as a camera's
+// img_0000001.jpg and img_0000002.jpg are: in reverse name order, in name
+// order, and in reverse with one name out of place, the first 1200 in name
+// order are kept.
+TEST_F(ScanEntries, TheSameTwelveHundredOfNamesWhoseTextsAreTheSame) {
+    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : root().string();
+    std::vector<std::string> names, expected;
+    for (int i = 0; i < 2500; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
+        names.push_back(name);
+        DisplayText d = formatDisplayText(text(name));
+        expected.push_back(str(d) + "/" + std::to_string(colourFor(fileTypes_, d)));
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.resize(1200);
+    std::vector<std::string> reversed(names.rbegin(), names.rend());
+    std::vector<std::string> outOfPlace = reversed;
+    std::swap(outOfPlace[1500], outOfPlace[2400]);
+    const std::pair<const char*, const std::vector<std::string>*> orders[] = {
+        {"reverse name order", &reversed},
+        {"name order", &names},
+        {"one out of place", &outOfPlace}};
+    for (const auto& [what, order] : orders) {
+        SCOPED_TRACE(what);
+        std::string directory = base + "/vesk-scan-XXXXXX";
+        ASSERT_NE(mkdtemp(directory.data()), nullptr);
+        for (auto name = order->rbegin(); name != order->rend(); ++name)
+            std::ofstream(directory + "/" + *name) << "x";
+        std::string spec = "C:" + directory + "/*.*";
+        std::replace(spec.begin(), spec.end(), '/', '\\');
+        EXPECT_EQ(scanSorted({spec}), expected);
+        std::filesystem::remove_all(directory);
+    }
+}
+
 TEST_F(ScanEntries, OneFileTooManyDropsTheLastInNameOrder) {
     std::vector<int> numbers(1201);
     for (int i = 0; i < 1201; ++i)

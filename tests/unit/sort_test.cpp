@@ -79,7 +79,10 @@ TEST(SortEntries, ColoursTravelWithTheirTexts) {
                   str(table.entries[k].displayText));
 }
 
-TEST(SortEntries, TwelveHundredEntriesKeepTheStackShallow) {
+// Tables of the shapes that drive a quicksort deepest. The ranges it has
+// still to sort are kept in a fixed stack: a sort that let it grow past its
+// slots would overwrite memory, which the sanitizer build stops at.
+TEST(SortEntries, TwelveHundredEntriesOfEveryShape) {
     std::vector<std::string> ascending;
     for (int k = 0; k < 1200; ++k) {
         char text[13];
@@ -98,18 +101,30 @@ TEST(SortEntries, TwelveHundredEntriesKeepTheStackShallow) {
     for (size_t k = 1199; k < 1200; k -= 2)
         organPipe.push_back(ascending[k]);
 
+    // Musser's sequence against a median of three: each cut splits off a
+    // few entries only, and a sort that went on with the larger part first
+    // would need 21 ranges at once.
+    std::vector<std::string> medianKiller(1200);
+    for (size_t i = 1; i <= 600; ++i) {
+        if (i % 2 == 1) {
+            medianKiller[i - 1] = ascending[i - 1];
+            medianKiller[i] = ascending[600 + i - 1];
+        }
+        medianKiller[600 + i - 1] = ascending[2 * i - 1];
+    }
+
     const struct {
         const char* name;
         const std::vector<std::string>* texts;
     } cases[] = {
-        {"in order", &ascending}, {"reverse order", &descending}, {"all equal", &equal},
-        {"shuffled", &shuffled},  {"organ pipe", &organPipe},
+        {"in order", &ascending},   {"reverse order", &descending},
+        {"all equal", &equal},      {"shuffled", &shuffled},
+        {"organ pipe", &organPipe}, {"median-of-three killer", &medianKiller},
     };
     for (const auto& [name, texts] : cases) {
         EntryTable table;
         fill(table, *texts);
-        int16_t depth = quicksortEntries(table);
-        EXPECT_LE(depth, 10) << name;
+        sortEntries(table);
         EXPECT_EQ(table.entryCount, 1200) << name;
         EXPECT_EQ(textsOf(table), name == std::string("all equal") ? equal : ascending) << name;
     }
