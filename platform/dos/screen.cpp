@@ -133,7 +133,7 @@ int16_t screenRows() {
 void clearScreen() {
     uint16_t columns = videoCall(0x0F00) >> 8;
     uint16_t corner = static_cast<uint16_t>(((screenRows() - 1) << 8) | ((columns - 1) & 0xFF));
-    videoCall(0x0600, 0x0700, 0, corner);
+    videoCall(0x0600, kLightGrey << 8, 0, corner); // BH: the blanks' attribute
     moveCursor(0);
 }
 

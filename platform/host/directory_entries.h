@@ -9,21 +9,20 @@
 
 namespace host {
 
-// A name as the reader holds it: it may be read in whole words of eight
-// bytes up to the one that holds its NUL.
-struct DirectoryName {
-    const char* bytes = nullptr; // ends in a NUL
-    unsigned char type = 0;      // a DT_ value
-};
+// The records a reader gives, in getdents64's layout: inode (8 bytes),
+// offset (8), record length (2), type (1, a DT_ value), the name and its NUL,
+// the record padded to a multiple of 8. A record of inode 0 is a deleted
+// name, to be passed over.
+constexpr std::size_t kRecordLengthAt = 16, kRecordTypeAt = 18, kRecordNameAt = 19;
 
 // One directory is read at a time; opening another ends the one before.
 // False when it cannot be opened.
 bool openEntries(const std::string& path);
 // Its descriptor, for looking at a name's file; -1 when none is open.
 int entriesDescriptor();
-// The next name; false at the end or on an error. Records of deleted
-// names (inode 0) are passed over, as readdir does.
-bool nextEntry(DirectoryName& name);
+// The next records into `buffer`: the bytes filled, 0 at the end, less on an
+// error.
+long readEntries(char* buffer, std::size_t size);
 void closeEntries();
 
 } // namespace host

@@ -1,6 +1,8 @@
-// The directory's names from readdir, for systems without getdents64.
+// The directory's names from readdir, for systems without getdents64, put
+// in its records' layout.
 #include "platform/host/directory_entries.h"
 
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,16 +12,14 @@ namespace host {
 
 namespace {
 
-DIR*& stream() {
-    static DIR* s = nullptr;
-    return s;
-}
+struct Reader {
+    DIR* stream = nullptr;
+    const dirent* held = nullptr; // read, but it did not fit the last buffer
+};
 
-// The name copied where it may be read in whole words: readdir's record
-// may end with its NUL.
-char* copied() {
-    static char name[sizeof(dirent::d_name) + 8];
-    return name;
+Reader& reader() {
+    static Reader r;
+    return r;
 }
 
 } // namespace
@@ -29,8 +29,8 @@ bool openEntries(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    stream() = fdopendir(fd);
-    if (stream() == nullptr) {
+    reader().stream = fdopendir(fd);
+    if (reader().stream == nullptr) {
         close(fd);
         return false;
     }
@@ -38,25 +38,43 @@ bool openEntries(const std::string& path) {
 }
 
 int entriesDescriptor() {
-    return stream() != nullptr ? dirfd(stream()) : -1;
+    return reader().stream != nullptr ? dirfd(reader().stream) : -1;
 }
 
-bool nextEntry(DirectoryName& name) {
-    if (stream() == nullptr)
-        return false;
-    const dirent* entry = readdir(stream());
-    if (entry == nullptr)
-        return false;
-    std::memcpy(copied(), entry->d_name, std::strlen(entry->d_name) + 1);
-    name.bytes = copied();
-    name.type = entry->d_type;
-    return true;
+long readEntries(char* buffer, std::size_t size) {
+    Reader& r = reader();
+    if (r.stream == nullptr)
+        return -1;
+    std::size_t filled = 0;
+    for (;;) {
+        const dirent* entry = r.held != nullptr ? r.held : readdir(r.stream);
+        r.held = nullptr;
+        if (entry == nullptr)
+            return static_cast<long>(filled);
+        const std::size_t length = std::strlen(entry->d_name);
+        const std::size_t record = (kRecordNameAt + length + 1 + 7) / 8 * 8;
+        if (filled + record > size) {
+            r.held = entry; // readdir's record stays until the next call
+            return static_cast<long>(filled);
+        }
+        char* at = buffer + filled;
+        std::memset(at, 0, record);
+        const std::uint64_t inode = 1; // readdir gives no deleted names
+        const auto recordLength = static_cast<unsigned short>(record);
+        std::memcpy(at, &inode, sizeof inode);
+        std::memcpy(at + kRecordLengthAt, &recordLength, sizeof recordLength);
+        at[kRecordTypeAt] = static_cast<char>(entry->d_type);
+        std::memcpy(at + kRecordNameAt, entry->d_name, length);
+        filled += record;
+    }
 }
 
 void closeEntries() {
-    if (stream() != nullptr)
-        closedir(stream());
-    stream() = nullptr;
+    Reader& r = reader();
+    if (r.stream != nullptr)
+        closedir(r.stream);
+    r.stream = nullptr;
+    r.held = nullptr;
 }
 
 } // namespace host

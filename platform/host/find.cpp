@@ -22,6 +22,11 @@ namespace {
 
 struct Search {
     bool open = false;
+    long filled = 0; // bytes of records the last read gave
+    long at = 0;     // the next record in them
+    // Names are read in words of eight bytes: the last word of the last
+    // name may reach past the records, into the spare bytes.
+    alignas(8) char records[32768 + 8];
     std::string namePattern;
     bool everyName = false; // the usual spec: no name need be matched
     std::optional<LocaleText> locale;
@@ -70,17 +75,20 @@ Text findFirst(const Text& pattern) {
     s.everyName = matchesEveryName(s.namePattern);
     s.locale.emplace();
     s.open = openEntries(s.locale->fromPc(directory.empty() ? "." : directory));
+    s.filled = s.at = 0;
     return findNext();
 }
 
 namespace {
 
-// A name into `found` a word at a time, as the reader allows, while its end
+// A name into `found` a word at a time, as the records allow, while its end
 // and any byte beyond ASCII are looked for: true for a plain ASCII name,
 // which is then the whole text. Only the name's words are written; the rest
 // of the text is never read.
 bool copyPlainName(const char* raw, Text& found) {
     constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
+        return false; // the bytes of a word stand the other way round
     uint64_t high = 0;
     for (int16_t n = 0; n <= Text::capacity() - 8; n = static_cast<int16_t>(n + 8)) {
         uint64_t word;
@@ -93,24 +101,24 @@ bool copyPlainName(const char* raw, Text& found) {
             high |= word;
             continue;
         }
-        if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
-            break;
         found.count = static_cast<int16_t>(n + __builtin_ctzll(zero) / 8);
-        return ((high | (word & ((zero & (0 - zero)) - 1))) & kHighs) == 0;
+        // The bytes of this word up to the zero.
+        return ((high | (word & (zero ^ (zero - 1)))) & kHighs) == 0;
     }
     return false;
 }
 
 // Any other name: converted to PC characters, or too long for the loop
 // above. Apart, so that the usual names need none of its strings.
-[[gnu::noinline]] bool matchOther(const Search& s, const DirectoryName& raw, Text& found) {
-    std::string_view name(raw.bytes);
+[[gnu::noinline]] bool matchOther(const Search& s, const char* raw, unsigned char type,
+                                  Text& found) {
+    std::string_view name(raw);
     std::string converted;
     if (!plainAscii(name)) {
         converted = s.locale->toPc(name);
         name = converted;
     }
-    if (!(s.everyName || nameMatches(s.namePattern, name)) || !ordinaryFile(raw.bytes, raw.type))
+    if (!(s.everyName || nameMatches(s.namePattern, name)) || !ordinaryFile(raw, type))
         return false;
     found = textOfBytes(name);
     return true;
@@ -123,15 +131,28 @@ Text findNext() {
     Text found; // made in the caller's place, by every path
     if (!s.open)
         return found;
-    DirectoryName raw;
-    while (nextEntry(raw)) {
-        if (raw.bytes[0] == '.')
+    for (;;) {
+        if (s.at >= s.filled) {
+            s.filled = readEntries(s.records, sizeof s.records - 8);
+            s.at = 0;
+            if (s.filled <= 0)
+                break;
+        }
+        const char* record = s.records + s.at;
+        unsigned short length;
+        std::memcpy(&length, record + kRecordLengthAt, sizeof length);
+        s.at += length;
+        uint64_t inode;
+        std::memcpy(&inode, record, sizeof inode);
+        const char* raw = record + kRecordNameAt;
+        if (inode == 0 || raw[0] == '.')
             continue;
-        if (copyPlainName(raw.bytes, found)) { // most names
+        const auto type = static_cast<unsigned char>(record[kRecordTypeAt]);
+        if (copyPlainName(raw, found)) { // most names
             if ((s.everyName || nameMatches(s.namePattern, bytesOf(found))) &&
-                ordinaryFile(raw.bytes, raw.type))
+                ordinaryFile(raw, type))
                 return found;
-        } else if (matchOther(s, raw, found)) {
+        } else if (matchOther(s, raw, type, found)) {
             return found;
         }
     }
