@@ -19,9 +19,9 @@ namespace {
 void noteReplaced(const ModifierState& state, int16_t rule) {
     Text line = textOf("vesk-mod: ");
     line.append(state.fileName);
-    line.append(": rule ");
+    line.append(": another save changed rule ");
     appendDecimal(line, rule);
-    line.append(" was changed by another save meanwhile; this one's change replaces it");
+    line.append(" too; this one's change wins");
     printError(line);
 }
 
