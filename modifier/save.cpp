@@ -19,9 +19,9 @@ namespace {
 void noteReplaced(const ModifierState& state, int16_t rule) {
     Text line = textOf("vesk-mod: ");
     line.append(state.fileName);
-    line.append(": rule ");
+    line.append(": another save changed rule ");
     appendDecimal(line, rule);
-    line.append(" was changed by another save meanwhile; this one's change replaces it");
+    line.append(" too; this one's change wins");
     printError(line);
 }
 
@@ -50,6 +50,14 @@ void takeChanges(const ModifierState& state, const FileTypeTable& before, FileTy
 
 } // namespace
 
+Text wrongLength(uint32_t length) {
+    Text reason;
+    appendUnsigned(reason, length);
+    reason.append(" bytes, not ");
+    appendUnsigned(reason, static_cast<uint32_t>(kImageSize));
+    return reason;
+}
+
 void saveAndQuit(ModifierState& state) {
     FileTypeTable before;
     readRules(state.fileImage, before);
@@ -57,13 +65,8 @@ void saveAndQuit(ModifierState& state) {
     // the start is kept, not written over with the old rules.
     uint16_t got = rereadBytes(state.file, state.fileImage, kImageSize);
     uint32_t length = fileLength(state.file);
-    if (length != 0 && length != static_cast<uint32_t>(kImageSize)) {
-        Text reason;
-        appendUnsigned(reason, length);
-        reason.append(" bytes, not ");
-        appendUnsigned(reason, static_cast<uint32_t>(kImageSize));
-        failSave(state, reason);
-    }
+    if (length != 0 && length != static_cast<uint32_t>(kImageSize))
+        failSave(state, wrongLength(length));
     if (got != kImageSize)
         failSave(state, lastFileError());
     FileTypeTable now;

@@ -155,9 +155,10 @@ int lockedByName(const OpenFile& f) {
         if (fd < 0)
             return -1;
         // Another write-back holds it only for a moment; ten seconds is
-        // someone else's lock.
+        // someone else's lock. A file system without locks still gets the
+        // file read again.
         int waited = 0;
-        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || ++waited > 1000) {
                 int error = errno;
                 close(fd);

@@ -128,8 +128,8 @@ class ImageRaces(unittest.TestCase):
         self.assertEqual(with_rule(with_rule(with_rule(self.original, 1, "ONE.", 40),
                                              2, "TWO.", 50), 5, "five", 45), image)
         self.assertEqual(err.decode().splitlines(),
-                         ["vesk-mod: vesk.com: rule 5 was changed by another save meanwhile;"
-                          " this one's change replaces it"])
+                         ["vesk-mod: vesk.com: another save changed rule 5 too;"
+                          " this one's change wins"])
 
     def test_a_file_size_limit_is_a_failed_write_with_its_reason(self):
         # 8 KiB may be written, less than the image's copy needs.
