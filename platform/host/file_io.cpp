@@ -82,16 +82,14 @@ bool copyWhole(int from, int to) {
     uint8_t buffer[16384];
     off_t at = 0;
     for (;;) {
-        ssize_t n = pread(from, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        std::size_t n = readFully(from, buffer, sizeof buffer, at);
+        if (n < sizeof buffer && errno != 0)
             return false;
-        if (n == 0)
+        if (n > 0 && !writeFully(to, buffer, n, at))
+            return false;
+        if (n < sizeof buffer)
             return true;
-        if (!writeFully(to, buffer, static_cast<std::size_t>(n), at))
-            return false;
-        at += n;
+        at += static_cast<off_t>(n);
     }
 }
 
