@@ -21,20 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_terminal import PROMPT_ROW, wrapped  # noqa: E402
-from tmux_harness import TmuxSession, vesk_binary  # noqa: E402
-
-
-def processes(word):
-    """Pids of the processes one of whose arguments is `word`."""
-    found = []
-    for pid in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                if word.encode() in f.read().split(b"\0"):
-                    found.append(int(pid))
-        except (OSError, ValueError):
-            pass
-    return found
+from tmux_harness import TmuxSession, processes, vesk_binary  # noqa: E402
 
 
 def children(parent):
