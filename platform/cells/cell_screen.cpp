@@ -44,6 +44,8 @@ void CellScreen::lineFeed() {
     if (cursorRow >= rows) {
         cells.erase(cells.begin(), cells.begin() + kColumns);
         cells.resize(static_cast<std::size_t>(rows) * kColumns);
+        // The rows' vector leaves new cells unset: the row scrolled in is blank.
+        fillCells(&*(cells.end() - kColumns), kColumns, Cell{});
         cursorRow = rows;
         ++scrolls;
     } else {

@@ -132,6 +132,8 @@ TEST_F(Driver, LeavesWithTheBannerBelowTheCommandRow) {
         EXPECT_NE(banner2[5], ' ') << files;
         EXPECT_EQ(memory::cursor().row, commandRow + 3) << files;
         EXPECT_EQ(memory::cursor().column, 1) << files;
+        EXPECT_EQ(memory::rowTrimmed(static_cast<int16_t>(commandRow + 3)), "")
+            << files << ": the row scrolled in is blank";
         EXPECT_EQ(memory::rowText(static_cast<int16_t>(commandRow - 1)).substr(0, 8),
                   files == 3 ? "        " : "F0023   ")
             << files;
