@@ -38,4 +38,7 @@ step() {
 
 step cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target vesk vesk-mod vesk-image
+# exec ends the shell without its EXIT trap: the log goes first.
+rm -f "$log"
+trap - EXIT
 exec "$build/vesk" "$@"

@@ -38,8 +38,10 @@ class RunScript(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
         self.bin = os.path.join(self.dir, "bin")
         self.build = os.path.join(self.dir, "build")
+        self.tmp = os.path.join(self.dir, "tmp")
         os.makedirs(self.bin)
         os.makedirs(self.build)
+        os.makedirs(self.tmp)
         fake = os.path.join(self.bin, "cmake")
         with open(fake, "w") as f:
             f.write(FAKE_CMAKE)
@@ -49,7 +51,7 @@ class RunScript(unittest.TestCase):
         line = ("PATH=%s:$PATH; echo 'C:\\WORK>run.sh'; %s '*.c'; echo status=$?; sleep 30"
                 % (shlex.quote(self.bin), shlex.quote(os.path.join(SOURCE, "run.sh"))))
         t = TmuxSession(line, width=80, height=25, cwd=self.dir,
-                        env={"VESK_RUN_BUILD_DIR": self.build})
+                        env={"VESK_RUN_BUILD_DIR": self.build, "TMPDIR": self.tmp})
         self.addCleanup(t.close)
         return t
 
@@ -62,6 +64,7 @@ class RunScript(unittest.TestCase):
         open(os.path.join(self.build, "go"), "w").close()
         t.wait_for_text("vesk started")
         self.assertEqual(t.text_rows()[:3], ["C:\\WORK>run.sh", "vesk started with *.c", ""])
+        self.assertEqual(os.listdir(self.tmp), [], "the build's log is gone once vesk runs")
 
     def test_a_failed_build_shows_its_output_and_its_status(self):
         open(os.path.join(self.build, "fail"), "w").close()
@@ -73,6 +76,7 @@ class RunScript(unittest.TestCase):
                      "status=3"):
             self.assertIn(line, text)
         self.assertFalse(os.path.exists(os.path.join(self.build, "vesk")))
+        self.assertEqual(os.listdir(self.tmp), [])
 
 
 if __name__ == "__main__":
