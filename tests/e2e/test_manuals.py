@@ -58,6 +58,25 @@ class Manuals(unittest.TestCase):
                 with self.subTest(text=name, fact=fact):
                     self.assertIn(fact, flat(text))
 
+    def test_readme_manual_and_help_give_the_images_places_in_the_order_they_are_read(self):
+        with open(os.path.join(SOURCE, "README.md")) as f:
+            readme = f.read()
+        texts = {
+            "README.md": readme,
+            "vesk.1": rendered("vesk.1"),
+            "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
+                                     text=True).stdout,
+        }
+        for name, text in texts.items():
+            with self.subTest(text=name):
+                text = flat(text)
+                at = text.index("XDG_CONFIG_HOME")
+                places = []
+                for place in ("XDG_CONFIG_DIRS", "beside", "../share/vesk/"):
+                    at = text.find(place, at)
+                    places.append(place if at >= 0 else "(%s missing or out of order)" % place)
+                self.assertEqual(places, ["XDG_CONFIG_DIRS", "beside", "../share/vesk/"])
+
     def test_every_environment_variable_the_programs_read_is_in_the_manual(self):
         page = flat(rendered("vesk.1"))
         section = page[page.index("ENVIRONMENT"):page.index("FILES")]
