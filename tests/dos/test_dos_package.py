@@ -4,8 +4,10 @@ same bytes from the same sources, and programs that run from BIN."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import zipfile
@@ -13,6 +15,8 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dosbox_harness import DUMP, ENTER, DosDrive, build_dir, entry, listing, line  # noqa: E402
 
+SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..")
 LAYOUT = ["APPINFO/VESK.LSM", "BIN/VESK.COM", "BIN/VESK-MOD.COM", "DOC/VESK/LICENSE.TXT",
           "DOC/VESK/README.TXT"]
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
@@ -20,14 +24,16 @@ LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Au
 DOS_NAME = re.compile(r"^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$")
 
 
-def make_package():
-    build = build_dir()
-    r = subprocess.run(["cmake", "--build", build, "--target", "dos-package"],
-                       capture_output=True, text=True, timeout=300)
-    assert r.returncode == 0, r.stdout + r.stderr
-    zips = [n for n in os.listdir(build) if re.match(r"vesk-.*-dos\.zip$", n)]
-    assert len(zips) == 1, zips
-    path = os.path.join(build, zips[0])
+def version():
+    return subprocess.run([os.path.join(build_dir(), "vesk"), "--version"],
+                          capture_output=True, text=True).stdout.split()[1]
+
+
+def build_package():
+    """The zip the build wrote (every build writes it): only read here, as
+    other tests use the build tree at the same time."""
+    path = os.path.join(build_dir(), "vesk-%s-dos.zip" % version())
+    assert os.path.exists(path), "build first: %s is missing" % path
     with open(path, "rb") as f:
         return path, f.read()
 
@@ -35,7 +41,7 @@ def make_package():
 class DosPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.path, cls.bytes = make_package()
+        cls.path, cls.bytes = build_package()
         cls.zip = zipfile.ZipFile(cls.path)
 
     @classmethod
@@ -43,9 +49,6 @@ class DosPackage(unittest.TestCase):
         cls.zip.close()
 
     def test_the_layout_and_every_name_are_dos_ones(self):
-        version = subprocess.run([os.path.join(build_dir(), "vesk"), "--version"],
-                                 capture_output=True, text=True).stdout.split()[1]
-        self.assertEqual(os.path.basename(self.path), "vesk-%s-dos.zip" % version)
         self.assertEqual(sorted(self.zip.namelist()), sorted(LAYOUT))
         for name in self.zip.namelist():
             for part in name.split("/"):
@@ -74,14 +77,22 @@ class DosPackage(unittest.TestCase):
         self.assertEqual(fields, LSM_FIELDS)
         self.assertIn("Copying-policy: MIT", rows)
 
-    def test_the_same_sources_give_the_same_zip(self):
-        # Written again a while later: the times come from the sources.
-        time.sleep(1.1)
-        os.remove(self.path)
-        _, again = make_package()
-        self.assertTrue(again == self.bytes, "the zip differs")
+    def test_the_same_sources_give_the_same_zip_whenever_it_is_made(self):
+        # Every entry carries the time the build took from the sources...
+        with open(os.path.join(build_dir(), "source_date_epoch")) as f:
+            epoch = max(int(f.read()), 315532800)  # zip times start in 1980
+        stamp = time.gmtime(epoch)[:6]
+        stamp = stamp[:5] + (stamp[5] // 2 * 2,)  # zip keeps even seconds
         for info in self.zip.infolist():
-            self.assertEqual(info.date_time, self.zip.infolist()[0].date_time)
+            self.assertEqual(info.date_time, stamp, info.filename)
+        # ...so the packer, run now on the same files, writes the same bytes.
+        folder = tempfile.mkdtemp(prefix="vesk-zip-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        again = os.path.join(folder, "again.zip")
+        subprocess.run([sys.executable, os.path.join(SOURCE, "tools/dos_package.py"), again,
+                        build_dir(), SOURCE, version(), str(epoch)], check=True, timeout=60)
+        with open(again, "rb") as f:
+            self.assertTrue(f.read() == self.bytes, "the zip differs")
 
 
 @unittest.skipUnless(subprocess.run(["which", "dosbox"], capture_output=True).returncode == 0,
@@ -90,7 +101,7 @@ class FromThePackage(unittest.TestCase):
     """The zip unpacked as the whole C: drive; the programs run from BIN."""
 
     def setUp(self):
-        path, _ = make_package()
+        path, _ = build_package()
         self.drive = DosDrive()
         self.addCleanup(self.drive.close)
         for name in ("VESK.COM", "VESK-MOD.COM"):
