@@ -22,15 +22,23 @@ void decodeAll(const uint8_t* bytes, size_t count, uint8_t settings) {
     options.utf8 = (settings & 1) != 0;
     options.awaitingReport = (settings & 2) != 0;
     options.inPaste = (settings & 4) != 0;
+    options.markerSeen = (settings >> 3) % posix::kPasteMarkerLength;
     size_t at = 0;
     while (at < count) {
-        // An unfinished sequence waits; the reader then decodes it as final.
+        // An unfinished sequence waits; the reader then decodes it as final,
+        // and a paste marker's beginning given up so counts for what follows.
         options.final = false;
         posix::Decoded d = posix::decodeKey(bytes + at, count - at, options);
+        size_t givenUp = 0;
         if (d.status == posix::Decoded::incomplete) {
+            const size_t begun = posix::pasteMarkerBegun(bytes + at, count - at, options.markerSeen,
+                                                         options.inPaste);
             options.final = true;
             d = posix::decodeKey(bytes + at, count - at, options);
+            if (d.length == count - at)
+                givenUp = begun;
         }
+        options.markerSeen = givenUp;
         require(d.status != posix::Decoded::incomplete);
         require(d.length >= 1 && d.length <= count - at);
         if (d.status == posix::Decoded::keyDecoded) {

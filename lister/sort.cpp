@@ -37,14 +37,14 @@ void sortEntries(EntryTable& table) {
             --stack.depth;
             continue;
         }
-        // The median of the first, middle and last entries becomes the
-        // pivot, the other two put in order around it, so that a table in
-        // order or reversed is cut in halves at every step.
         // Entry k is at first + k - 1.
         ListingEntry* const first = table.entries;
         ListingEntry* const pl = first + (lo - 1);
         ListingEntry* const pm = first + (lo + (hi - lo) / 2 - 1);
         ListingEntry* const ph = first + (hi - 1);
+        // The median of the first, middle and last entries becomes the
+        // pivot, the other two put in order around it, so that a table in
+        // order or reversed is cut in halves at every step.
         if (order(pm, pl) < 0)
             exchange(pl, pm);
         if (order(ph, pl) < 0)

@@ -47,13 +47,8 @@ void startModifier(ModifierState& state) {
     if (state.file == 0)
         refuseFile(state.fileName, lastFileError());
     uint32_t length = fileLength(state.file);
-    if (length != static_cast<uint32_t>(kImageSize)) {
-        Text reason;
-        appendUnsigned(reason, length);
-        reason.append(" bytes, not ");
-        appendUnsigned(reason, static_cast<uint32_t>(kImageSize));
-        refuseFile(state.fileName, reason);
-    }
+    if (length != static_cast<uint32_t>(kImageSize))
+        refuseFile(state.fileName, wrongLength(length));
     // A short read would write a damaged image back.
     if (readBytes(state.file, state.fileImage, kImageSize) != kImageSize)
         refuseFile(state.fileName, lastFileError());

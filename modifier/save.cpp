@@ -3,24 +3,81 @@
 #include "platform/dos.h"
 #include "platform/screen.h"
 
-void saveAndQuit(ModifierState& state) {
-    writeRules(state.fileTypes, state.fileImage);
-    bool written = writeBytes(state.file, 1, state.fileImage, kImageSize);
-    // Take the reason before closing, which may set its own.
-    Text reason;
-    if (!written)
-        reason = lastFileError();
-    if (!closeAll() && written) {
-        written = false;
-        reason = lastFileError();
-    }
-    if (written)
-        endProgram(0);
+namespace {
+
+[[noreturn]] void failSave(const ModifierState& state, const Text& reason) {
     // The user must not believe the change was kept.
     Text message = textOf("Cannot write ");
     message.append(state.fileName);
     message.append(": ");
     message.append(reason);
     printLine(message);
+    closeAll();
     endProgram(1);
+}
+
+void noteReplaced(const ModifierState& state, int16_t rule) {
+    Text line = textOf("vesk-mod: ");
+    line.append(state.fileName);
+    line.append(": another save changed rule ");
+    appendDecimal(line, rule);
+    line.append(" too; this one's change wins");
+    printError(line);
+}
+
+// Into `now` (the rules as the file holds them at the save) go the fields
+// this program changed from `before` (as it read them); every other field
+// stays as another save may have left it.
+void takeChanges(const ModifierState& state, const FileTypeTable& before, FileTypeTable& now) {
+    for (int16_t k = 1; k <= kRuleCount; ++k) {
+        const FileTypeRule& mine = state.fileTypes.rules[k - 1];
+        const FileTypeRule& was = before.rules[k - 1];
+        FileTypeRule& there = now.rules[k - 1];
+        bool replaced = false;
+        if (!sameText(mine.typeText, was.typeText)) {
+            replaced =
+                !sameText(there.typeText, was.typeText) && !sameText(there.typeText, mine.typeText);
+            there.typeText = mine.typeText;
+        }
+        if (mine.colour != was.colour) {
+            replaced = replaced || (there.colour != was.colour && there.colour != mine.colour);
+            there.colour = mine.colour;
+        }
+        if (replaced)
+            noteReplaced(state, k);
+    }
+}
+
+} // namespace
+
+Text wrongLength(uint32_t length) {
+    Text reason;
+    appendUnsigned(reason, length);
+    reason.append(" bytes, not ");
+    appendUnsigned(reason, static_cast<uint32_t>(kImageSize));
+    return reason;
+}
+
+void saveAndQuit(ModifierState& state) {
+    FileTypeTable before;
+    readRules(state.fileImage, before);
+    // Read again at the last moment: a change another vesk-mod saved since
+    // the start is kept, not written over with the old rules.
+    uint16_t got = rereadBytes(state.file, state.fileImage, kImageSize);
+    uint32_t length = fileLength(state.file);
+    if (length != 0 && length != static_cast<uint32_t>(kImageSize))
+        failSave(state, wrongLength(length));
+    if (got != kImageSize)
+        failSave(state, lastFileError());
+    FileTypeTable now;
+    readRules(state.fileImage, now);
+    takeChanges(state, before, now);
+    writeRules(now, state.fileImage);
+    if (!writeBytes(state.file, 1, state.fileImage, kImageSize)) {
+        // Take the reason before closing, which may set its own.
+        failSave(state, lastFileError());
+    }
+    if (!closeAll())
+        failSave(state, lastFileError());
+    endProgram(0);
 }

@@ -34,6 +34,11 @@ int16_t openReadWrite(const Text& name);
 uint32_t fileLength(int16_t handle);
 // Reads up to `count` bytes from the current position; gives the number read.
 uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count);
+// The file as it is now, read again from its start: what another program
+// wrote to it since it was opened is there. From here to closeAll no other
+// program's write-back can come between (on POSIX a lock, taken on the file
+// that holds the name now). Gives the number of bytes read.
+uint16_t rereadBytes(int16_t handle, uint8_t* buffer, uint16_t count);
 // Writes all bytes from a 1-based position; false unless every byte went.
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count);
 // False when closing found an error (data that could not be written).

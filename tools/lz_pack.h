@@ -31,5 +31,5 @@ constexpr int kNumberBits = 16;
 std::vector<uint8_t> lzPack(const std::vector<uint8_t>& data);
 
 // The unpacker's reading of `packed`, `size` bytes long: empty when the
-// stream ends too soon.
+// stream ends too soon or a copy reaches outside what is unpacked.
 std::vector<uint8_t> lzUnpack(const std::vector<uint8_t>& packed, size_t size);

@@ -86,6 +86,13 @@ uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
     return fileCall(r) ? r.ax : 0;
 }
 
+// One program at a time: the file is as it was read.
+uint16_t rereadBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
+    if (!isOpen(handle) || !seek(handle, 0, 0, nullptr))
+        return 0;
+    return readBytes(handle, buffer, count);
+}
+
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
     if (!isOpen(handle) || position < 1 || !seek(handle, 0, position - 1, nullptr))
         return false;

@@ -5,16 +5,18 @@
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
-#include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/host/whole_io.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,14 +25,18 @@ using namespace host;
 namespace {
 
 // A regular file is never written in place: its first write makes a copy
-// beside it (`replacement`), every later read and write goes to the copy,
-// and closeAll renames the copy over the file. Whatever fails, the file on
-// disk is the old one or the whole new one.
+// beside it (`copy`), every later read and write goes to the copy, and
+// closeAll renames the copy over the file. Whatever fails, the file on disk
+// is the old one or the whole new one.
+// The path is resolved once, at the open: from then on the file is its
+// name in one directory, reached through that directory's descriptor and
+// never through a link, so the file checked is the only one replaced.
 struct OpenFile {
-    int fd = -1;        // the file itself, or its copy once written
-    int original = -1;  // the file itself while `fd` is the copy
-    std::string target; // where the copy goes: the file, links followed
-    std::string replacement;
+    int fd = -1;        // the file itself
+    int copy = -1;      // its copy, once written
+    int directory = -1; // where the file is named, the copy made and renamed
+    std::string name;   // the file's name there
+    std::string copyName;
     int temporaryPlace = -1;
     bool regular = false;
 };
@@ -49,45 +55,51 @@ OpenFile* fileOf(int16_t handle) {
     return &files[handle - 1];
 }
 
-// The descriptor of a handle, or -1 (errno EBADF) when it names no open file.
-int descriptorOf(int16_t handle) {
-    OpenFile* f = fileOf(handle);
-    return f != nullptr ? f->fd : -1;
+// What reads and the length see: the copy once there is one.
+int currentOf(const OpenFile& f) {
+    return f.copy >= 0 ? f.copy : f.fd;
 }
 
-// The directory of a path without its last '/', but for the root.
-std::string directoryPart(const std::string& path) {
-    std::string directory = directoryOf(path);
-    if (directory.empty())
-        return ".";
-    return directory.size() == 1 ? directory : directory.substr(0, directory.size() - 1);
-}
+// A write past the file-size limit fails with EFBIG while this lives,
+// instead of ending the program by SIGXFSZ with nothing said.
+class FileSizeLimitAsError {
+  public:
+    FileSizeLimitAsError() {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &saved_);
+    }
+    ~FileSizeLimitAsError() { sigaction(SIGXFSZ, &saved_, nullptr); }
+    FileSizeLimitAsError(const FileSizeLimitAsError&) = delete;
+    FileSizeLimitAsError& operator=(const FileSizeLimitAsError&) = delete;
+
+  private:
+    struct sigaction saved_;
+};
 
 bool copyWhole(int from, int to) {
     uint8_t buffer[16384];
     off_t at = 0;
     for (;;) {
-        ssize_t n = pread(from, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        std::size_t n = readFully(from, buffer, sizeof buffer, at);
+        if (n < sizeof buffer && errno != 0)
             return false;
-        if (n == 0)
+        if (n > 0 && !writeFully(to, buffer, n, at))
+            return false;
+        if (n < sizeof buffer)
             return true;
-        if (!writeFully(to, buffer, static_cast<std::size_t>(n), at))
-            return false;
-        at += n;
+        at += static_cast<off_t>(n);
     }
 }
 
-void dropReplacement(OpenFile& f) {
+void dropCopy(OpenFile& f) {
     int saved = errno;
-    if (f.original >= 0) {
-        close(f.fd);
-        unlink(f.replacement.c_str());
+    if (f.copy >= 0) {
+        close(f.copy);
+        unlinkat(f.directory, f.copyName.c_str(), 0);
         forgetTemporary(f.temporaryPlace);
-        f.fd = f.original;
-        f.original = -1;
+        f.copy = -1;
         f.temporaryPlace = -1;
     }
     errno = saved;
@@ -95,21 +107,13 @@ void dropReplacement(OpenFile& f) {
 
 // The copy the writes go to, hidden beside the file, same contents and
 // position.
-bool beginReplacement(OpenFile& f) {
-    std::string name = f.target.substr(f.target.rfind('/') + 1);
-    std::string pattern = directoryPart(f.target) + "/." + name + "-XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    int copy = mkostemp(path.data(), O_CLOEXEC);
-    if (copy < 0)
+bool beginCopy(OpenFile& f) {
+    f.copy = createTemporary(f.directory, "." + f.name + "-", f.copyName, f.temporaryPlace);
+    if (f.copy < 0)
         return false;
-    f.replacement = path.data();
-    f.temporaryPlace = rememberTemporary(f.replacement.c_str());
-    f.original = f.fd;
-    f.fd = copy;
-    off_t position = lseek(f.original, 0, SEEK_CUR);
-    if (!copyWhole(f.original, copy) || position < 0 || lseek(copy, position, SEEK_SET) < 0) {
-        dropReplacement(f);
+    off_t position = lseek(f.fd, 0, SEEK_CUR);
+    if (!copyWhole(f.fd, f.copy) || position < 0 || lseek(f.copy, position, SEEK_SET) < 0) {
+        dropCopy(f);
         return false;
     }
     return true;
@@ -117,39 +121,70 @@ bool beginReplacement(OpenFile& f) {
 
 // The copy made durable, given the file's owner and mode, and renamed over
 // it. False (the file untouched, the copy gone) when any step fails.
-bool commitReplacement(OpenFile& f) {
+bool commitCopy(OpenFile& f) {
     struct stat was, copy;
-    bool ok = fstat(f.original, &was) == 0 && fstat(f.fd, &copy) == 0;
+    bool ok = fstat(f.fd, &was) == 0 && fstat(f.copy, &copy) == 0;
     if (ok && (copy.st_uid != was.st_uid || copy.st_gid != was.st_gid))
-        ok = fchown(f.fd, was.st_uid, was.st_gid) == 0;
-    ok = ok && fchmod(f.fd, was.st_mode & 07777) == 0;
-    ok = ok && fsync(f.fd) == 0;
-    ok = ok && rename(f.replacement.c_str(), f.target.c_str()) == 0;
+        ok = fchown(f.copy, was.st_uid, was.st_gid) == 0;
+    ok = ok && fchmod(f.copy, was.st_mode & 07777) == 0;
+    ok = ok && fsync(f.copy) == 0;
+    ok = ok && renameat(f.directory, f.copyName.c_str(), f.directory, f.name.c_str()) == 0;
     if (!ok) {
-        dropReplacement(f);
+        dropCopy(f);
         return false;
     }
     forgetTemporary(f.temporaryPlace);
+    f.temporaryPlace = -1;
     // The rename itself made durable; the file is the new one either way.
-    int directory = open(directoryPart(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        fsync(directory);
-        close(directory);
+    fsync(f.directory);
+    ok = close(f.copy) == 0;
+    f.copy = -1;
+    return ok;
+}
+
+// The file by its name again, locked against every other write-back: one
+// that renamed its copy over the name meanwhile leaves the lock on a file
+// that is gone, so the name is looked at once the lock is held. The lock
+// is given up with the descriptor, after the rename.
+int lockedByName(const OpenFile& f) {
+    const struct timespec tick = {0, 10 * 1000 * 1000};
+    for (int tries = 0; tries < 100; ++tries) {
+        int fd = openat(f.directory, f.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // Another write-back holds it only for a moment; ten seconds is
+        // someone else's lock. A file system without locks still gets the
+        // file read again.
+        int waited = 0;
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || ++waited > 1000) {
+                int error = errno;
+                close(fd);
+                errno = error;
+                return -1;
+            }
+            nanosleep(&tick, nullptr);
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && !S_ISREG(held.st_mode)) {
+            close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        if (fstatat(f.directory, f.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            return fd;
+        close(fd);
     }
-    close(f.original);
-    f.original = -1;
-    return true;
+    errno = EAGAIN;
+    return -1;
 }
 
 } // namespace
 
 int16_t openReadWrite(const Text& name) {
     std::string path;
-    if (!posixPathOf(bytesOf(name), path)) {
-        errno = ENOENT;
-        return 0;
-    }
-    if (path.empty()) {
+    if (!posixPathOf(bytesOf(name), path) || path.empty()) {
         errno = ENOENT;
         return 0;
     }
@@ -158,26 +193,42 @@ int16_t openReadWrite(const Text& name) {
         errno = EMFILE;
         return 0;
     }
-    std::string hostPath = LocaleText().fromPc(path);
-    OpenFile f;
-    f.fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
-    if (f.fd < 0)
+    char* real = realpath(LocaleText().fromPc(path).c_str(), nullptr);
+    if (real == nullptr)
         return 0;
+    std::string resolved = real;
+    std::free(real);
+    const std::size_t slash = resolved.rfind('/');
+    OpenFile f;
+    f.name = resolved.substr(slash + 1);
+    const std::string directory = slash == 0 ? "/" : resolved.substr(0, slash);
+    f.directory = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory that may be searched but not read still names the file;
+    // only the rename is then not made durable.
+    if (f.directory < 0 && errno == EACCES)
+        f.directory = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (f.directory < 0)
+        return 0;
+    // A link put in its place since it was resolved is refused, not followed.
+    f.fd = openat(f.directory, f.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    char* real = realpath(hostPath.c_str(), nullptr);
-    f.regular = real != nullptr && fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (real != nullptr) {
-        f.target = real;
-        std::free(real);
+    if (f.fd < 0 || fstat(f.fd, &st) != 0) {
+        int error = errno;
+        if (f.fd >= 0)
+            close(f.fd);
+        close(f.directory);
+        errno = error;
+        return 0;
     }
+    f.regular = S_ISREG(st.st_mode);
     files.push_back(f);
     return static_cast<int16_t>(files.size());
 }
 
 uint32_t fileLength(int16_t handle) {
-    int fd = descriptorOf(handle);
+    OpenFile* f = fileOf(handle);
     struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0)
+    if (f == nullptr || fstat(currentOf(*f), &st) != 0)
         return 0;
     if (st.st_size > static_cast<off_t>(UINT32_MAX))
         return UINT32_MAX;
@@ -185,10 +236,27 @@ uint32_t fileLength(int16_t handle) {
 }
 
 uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
-    int fd = descriptorOf(handle);
-    if (fd < 0)
+    OpenFile* f = fileOf(handle);
+    if (f == nullptr)
         return 0;
-    return static_cast<uint16_t>(readFully(fd, buffer, count));
+    return static_cast<uint16_t>(readFully(currentOf(*f), buffer, count));
+}
+
+uint16_t rereadBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
+    OpenFile* f = fileOf(handle);
+    if (f == nullptr)
+        return 0;
+    dropCopy(*f); // what was written is written again from what is read now
+    if (f->regular) {
+        int fresh = lockedByName(*f);
+        if (fresh < 0)
+            return 0;
+        close(f->fd);
+        f->fd = fresh;
+    }
+    if (lseek(f->fd, 0, SEEK_SET) < 0)
+        return 0;
+    return static_cast<uint16_t>(readFully(f->fd, buffer, count));
 }
 
 bool host::writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count) {
@@ -199,14 +267,15 @@ bool host::writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, u
         errno = EINVAL;
         return false;
     }
-    if (f->regular && f->original < 0 && !beginReplacement(*f))
+    FileSizeLimitAsError limit;
+    if (f->regular && f->copy < 0 && !beginCopy(*f))
         return false;
     const off_t at = static_cast<off_t>(position - 1);
-    if (!writeFully(f->fd, bytes, count, at)) {
-        dropReplacement(*f); // nothing of this handle's writes is kept
+    if (!writeFully(currentOf(*f), bytes, count, at)) {
+        dropCopy(*f); // nothing of this handle's writes is kept
         return false;
     }
-    return lseek(f->fd, at + count, SEEK_SET) >= 0;
+    return lseek(currentOf(*f), at + count, SEEK_SET) >= 0;
 }
 
 bool closeAll() {
@@ -216,8 +285,10 @@ bool closeAll() {
     for (OpenFile& f : files) {
         if (f.fd < 0)
             continue;
-        bool ok = f.original < 0 || commitReplacement(f);
+        bool ok = f.copy < 0 || commitCopy(f);
+        // Closing the file gives up its lock, now that the copy is in place.
         ok = close(f.fd) == 0 && ok;
+        close(f.directory);
         if (!ok && allClosed) {
             allClosed = false;
             firstError = errno;

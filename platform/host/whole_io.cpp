@@ -12,8 +12,12 @@ std::size_t readFully(int fd, uint8_t* buffer, std::size_t count, off_t at) {
                            : pread(fd, buffer + done, count - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            break;
+        if (n < 0)
+            return done;
+        if (n == 0) {
+            errno = 0;
+            return done;
+        }
         done += static_cast<std::size_t>(n);
     }
     return done;

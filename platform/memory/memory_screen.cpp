@@ -1,5 +1,7 @@
 #include "platform/memory/memory_state.h"
 
+#include <utility>
+
 namespace memory {
 
 State& state() {
@@ -26,7 +28,10 @@ KeyEvent nextKey() {
 
 void reset(int16_t rows) {
     State& s = state();
-    s = State{};
+    // Swapped, not assigned from a temporary, which g++ 12 at -O2 takes for
+    // a vector used uninitialised.
+    State fresh;
+    std::swap(s, fresh);
     s.screen.reset(rows);
     s.screen.consoleRecord = &s.console;
     s.screen.cursorRow = rows;

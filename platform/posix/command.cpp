@@ -46,10 +46,15 @@ uint8_t runCommand(const Text& command) {
     host::LocaleText locale;
     std::string line = locale.fromPc(host::bytesOf(command));
     std::string interpreter = posix::commandInterpreter();
-    posix::suspendTerminal();
-    colourForCommand();
-    posix::InterpreterRun run = posix::runInterpreter(interpreter, line);
-    posix::resumeTerminal();
+    posix::InterpreterRun run;
+    {
+        // Ignored before the terminal leaves raw mode and until it is back.
+        posix::CommandSignals signals;
+        posix::suspendTerminal();
+        colourForCommand();
+        run = posix::runInterpreter(interpreter, line, signals);
+        posix::resumeTerminal();
+    }
     redrawAfterCursor();
     if (!run.started) {
         // The one message of the DOS services: a user must learn that

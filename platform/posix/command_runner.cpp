@@ -5,6 +5,7 @@
 // pipe open.
 #include "platform/posix/command_runner.h"
 #include "platform/host/current_directory.h"
+#include "platform/host/fatal_signals.h"
 #include "platform/host/path_name.h"
 #include "platform/host/temporary_files.h"
 #include "platform/host/whole_io.h"
@@ -57,19 +58,21 @@ std::string quoted(const std::string& s) {
     return q + "'";
 }
 
+// Where the command's files go: TMPDIR, else /tmp, always as an absolute
+// path, since the shell writes its report after its cd.
+std::string temporaryDirectory() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string place = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+    if (place[0] != '/')
+        place = host::readWorkingDirectory() + "/" + place;
+    return place;
+}
+
 class TempFile {
   public:
     explicit TempFile(const char* stem) {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = (dir != nullptr && *dir != '\0' ? dir : "/tmp");
-        pattern += std::string("/") + stem + "-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        fd_ = mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ >= 0) {
-            path_ = name.data();
-            place_ = host::rememberTemporary(path_.c_str());
-        }
+        fd_ =
+            host::createTemporary(AT_FDCWD, temporaryDirectory() + "/" + stem + "-", path_, place_);
     }
     ~TempFile() {
         if (fd_ >= 0) {
@@ -111,10 +114,13 @@ class TempFile {
 // The physical directory, then the logical one the shell's PWD names. A
 // shell that has lost track of its directory (bash after `cd ..` out of one
 // removed under it: PWD is then "..") asks the pwd program instead.
+// Only subshells are redirected: dash keeps a copy of a descriptor that a
+// command or a group redirects at number 10 or above, which fails where
+// fewer descriptors are allowed (ulimit -n 8).
 std::string reportTrap(const TempFile& report) {
     return "trap " +
-           quoted("{ case $PWD in /*) command pwd -P;; *) /bin/pwd -P 2>/dev/null;; esac; "
-                  "command pwd -L; } >|" +
+           quoted("( case $PWD in /*) command pwd -P;; *) ( /bin/pwd -P ) 2>/dev/null;; esac; "
+                  "command pwd -L ) >|" +
                   quoted(report.path())) +
            " EXIT";
 }
@@ -214,47 +220,15 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return p;
 }
 
-// The signals vesk ignores while it waits, as system(3) does, and SIGTTOU
-// so that it can take the terminal back from the child's process group.
-class IgnoredWhileWaiting {
-  public:
-    IgnoredWhileWaiting() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        for (std::size_t i = 0; i < kCount; ++i)
-            sigaction(kSignals[i], &ignore, &saved_[i]);
-    }
-    ~IgnoredWhileWaiting() {
-        for (std::size_t i = 0; i < kCount; ++i)
-            sigaction(kSignals[i], &saved_[i], nullptr);
-    }
-    // In the child: these signals as the command should get them, ignored
-    // only where vesk itself found them ignored. Every other signal is left
-    // to exec, which keeps what was ignored and resets what was caught.
-    void releaseInChild() const {
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < kCount; ++i) {
-            action.sa_handler = saved_[i].sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
-            sigaction(kSignals[i], &action, nullptr);
-        }
-    }
-
-  private:
-    static constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTOU};
-    static constexpr std::size_t kCount = sizeof kSignals / sizeof kSignals[0];
-    struct sigaction saved_[kCount];
-};
-
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeInterpreter(char** argv, char** envp, bool takeTerminal, int failurePipe,
-                                    const IgnoredWhileWaiting& waiting) {
-    if (takeTerminal) {
-        setpgid(0, 0);
-        tcsetpgrp(STDIN_FILENO, getpid());
-    }
-    waiting.releaseInChild();
+[[noreturn]] void becomeInterpreter(char** argv, char** envp, int terminal, int failurePipe,
+                                    const CommandSignals& signals) {
+    // A group of its own, on a terminal or not, so that all of the command
+    // can be ended at once.
+    setpgid(0, 0);
+    if (terminal >= 0)
+        tcsetpgrp(terminal, getpid());
+    signals.releaseInChild();
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -268,31 +242,22 @@ class IgnoredWhileWaiting {
     _exit(127);
 }
 
-// The running command for a fatal-signal handler: its process group when it
-// has one of its own, else its process id negated; 0 when none runs.
+// The running command's process group, negated, for a fatal-signal
+// handler; 0 when none runs. The terminal it was given, or -1.
 volatile sig_atomic_t gRunning = 0;
+volatile sig_atomic_t gTerminal = -1;
 
-// The signals that end vesk by its handler, held back from fork until the
-// child is recorded, so that no command is ever left running unnoticed.
-class FatalSignalsHeld {
-  public:
-    FatalSignalsHeld() {
-        sigset_t fatal;
-        sigemptyset(&fatal);
-        for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,
-                           SIGALRM, SIGVTALRM, SIGPROF})
-            sigaddset(&fatal, signal);
-        sigprocmask(SIG_BLOCK, &fatal, &saved_);
-    }
-    ~FatalSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    FatalSignalsHeld(const FatalSignalsHeld&) = delete;
-    FatalSignalsHeld& operator=(const FatalSignalsHeld&) = delete;
+// The terminal whose foreground vesk holds, looked for on the standard
+// descriptors (input may be a pipe while output is the terminal); -1 when
+// none.
+int foregroundTerminal() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (isatty(fd) && tcgetpgrp(fd) == getpgrp())
+            return fd;
+    return -1;
+}
 
-  private:
-    sigset_t saved_;
-};
-
-// The command: its process group, or its pid when it has none of its own.
+// The command's process group, negated.
 void hangUp(pid_t target) {
     kill(target, SIGHUP);
     kill(target, SIGCONT);
@@ -329,22 +294,22 @@ bool waitAfterHangUp(pid_t target, pid_t shell, int& status) {
 // at once, since nothing here could ever continue it later. A hang-up of the
 // terminal is passed on: the kernel tells only vesk when vesk leads the
 // session, and the command would otherwise run on with nobody to see it.
-int waitFor(pid_t child, bool ownGroup) {
+int waitFor(pid_t child) {
     int status = 0;
     for (;;) {
         pid_t r = waitpid(child, &status, WUNTRACED);
         if (r < 0 && errno == EINTR) {
             if (!terminalHungUp())
                 continue;
-            hangUp(ownGroup ? -child : child);
-            if (waitAfterHangUp(ownGroup ? -child : child, child, status))
+            hangUp(-child);
+            if (waitAfterHangUp(-child, child, status))
                 break;
             continue;
         }
         if (r < 0)
             return 127;
         if (WIFSTOPPED(status)) {
-            kill(ownGroup ? -child : child, SIGCONT);
+            kill(-child, SIGCONT);
             continue;
         }
         break;
@@ -416,10 +381,10 @@ void endRunningCommand() {
         return;
     gRunning = 0;
     hangUp(target);
-    if (target < 0)
-        tcsetpgrp(STDIN_FILENO, getpgrp());
+    if (gTerminal >= 0)
+        tcsetpgrp(gTerminal, getpgrp());
     int status;
-    waitAfterHangUp(target, target < 0 ? -target : target, status);
+    waitAfterHangUp(target, -target, status);
 }
 
 std::string commandInterpreter() {
@@ -429,6 +394,28 @@ std::string commandInterpreter() {
             return value;
     }
     return "/bin/sh";
+}
+
+CommandSignals::CommandSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (std::size_t i = 0; i < kCount; ++i)
+        sigaction(kSignals[i], &ignore, &saved_[i]);
+}
+
+CommandSignals::~CommandSignals() {
+    for (std::size_t i = 0; i < kCount; ++i)
+        sigaction(kSignals[i], &saved_[i], nullptr);
+}
+
+void CommandSignals::releaseInChild() const {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kCount; ++i) {
+        action.sa_handler = saved_[i].sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+        sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 namespace {
@@ -441,6 +428,12 @@ std::string cannotStart(const std::string& interpreter, int error) {
 } // namespace
 
 InterpreterRun runInterpreter(const std::string& interpreter, const std::string& line) {
+    CommandSignals signals;
+    return runInterpreter(interpreter, line, signals);
+}
+
+InterpreterRun runInterpreter(const std::string& interpreter, const std::string& line,
+                              const CommandSignals& signals) {
     InterpreterRun run;
     TempFile report("vesk-cwd");
     TempFile startup("vesk-rc");
@@ -448,8 +441,7 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     std::vector<char*> argv = pointersTo(launch.arguments);
     std::vector<char*> envp = pointersTo(launch.environment);
 
-    IgnoredWhileWaiting ignored;
-    bool takeTerminal = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+    const int terminal = foregroundTerminal();
     int failurePipe[2];
     if (pipe2(failurePipe, O_CLOEXEC) != 0) {
         run.failure = cannotStart(interpreter, errno);
@@ -457,17 +449,20 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     }
     pid_t child;
     {
-        FatalSignalsHeld held;
+        // No fatal signal between the fork and the record of the child:
+        // no command is ever left running unnoticed.
+        host::FatalSignalsHeld held;
         child = fork();
         if (child == 0)
             becomeInterpreter(argv.data(), launch.environment.empty() ? nullptr : envp.data(),
-                              takeTerminal, failurePipe[1], ignored);
-        if (child > 0 && takeTerminal) {
+                              terminal, failurePipe[1], signals);
+        if (child > 0) {
             setpgid(child, child);
-            tcsetpgrp(STDIN_FILENO, child);
+            if (terminal >= 0)
+                tcsetpgrp(terminal, child);
+            gTerminal = terminal;
+            gRunning = -child;
         }
-        if (child > 0)
-            gRunning = takeTerminal ? -child : child;
     }
     close(failurePipe[1]);
     if (child < 0) {
@@ -483,10 +478,11 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     while (n < 0 && errno == EINTR);
     close(failurePipe[0]);
 
-    int status = waitFor(child, takeTerminal);
+    int status = waitFor(child);
     gRunning = 0;
-    if (takeTerminal)
-        tcsetpgrp(STDIN_FILENO, getpgrp());
+    if (terminal >= 0)
+        tcsetpgrp(terminal, getpgrp());
+    gTerminal = -1;
     if (n == static_cast<ssize_t>(sizeof execError)) {
         run.failure = cannotStart(interpreter, execError);
         return run;

@@ -382,14 +382,12 @@ Decoded decodeNonAscii(const uint8_t* b, size_t n, const DecodeOptions& options)
 // Inside a bracketed paste: printable characters are typed, control bytes
 // (Enter, Esc, Backspace ...) are dropped, so a paste never runs a line.
 Decoded decodePasted(const uint8_t* b, size_t n, const DecodeOptions& options) {
-    static const char kEnd[] = "\x1b[201~";
-    constexpr size_t kEndLength = sizeof kEnd - 1;
     if (b[0] == kEsc) {
-        const size_t seen = n < kEndLength ? n : kEndLength;
-        if (std::memcmp(b, kEnd, seen) != 0)
+        const size_t seen = n < kPasteMarkerLength ? n : kPasteMarkerLength;
+        if (std::memcmp(b, kPasteEnd, seen) != 0)
             return result(Decoded::dropped, 1);
-        if (seen == kEndLength)
-            return result(Decoded::pasteEnd, kEndLength);
+        if (seen == kPasteMarkerLength)
+            return result(Decoded::pasteEnd, kPasteMarkerLength);
         return options.final ? result(Decoded::dropped, 1) : result(Decoded::incomplete, 0);
     }
     if (b[0] < 0x20 || b[0] == 0x7F)
@@ -399,11 +397,41 @@ Decoded decodePasted(const uint8_t* b, size_t n, const DecodeOptions& options) {
     return decodeNonAscii(b, n, options);
 }
 
+// The rest of a paste marker whose beginning came before: the marker, or
+// `incomplete` while the bytes may still become its rest.
+bool restOfMarker(const uint8_t* b, size_t n, const DecodeOptions& options, Decoded& d) {
+    if (options.markerSeen == 0 || options.markerSeen >= kPasteMarkerLength)
+        return false;
+    const char* rest = (options.inPaste ? kPasteEnd : kPasteStart) + options.markerSeen;
+    const size_t restLength = kPasteMarkerLength - options.markerSeen;
+    const size_t seen = n < restLength ? n : restLength;
+    if (std::memcmp(b, rest, seen) != 0)
+        return false;
+    if (seen == restLength)
+        d = result(options.inPaste ? Decoded::pasteEnd : Decoded::pasteStart, restLength);
+    else if (!options.final)
+        d = result(Decoded::incomplete, 0);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
+
+size_t pasteMarkerBegun(const uint8_t* bytes, size_t count, size_t seen, bool inPaste) {
+    const char* marker = inPaste ? kPasteEnd : kPasteStart;
+    if (count == 0 || seen + count >= kPasteMarkerLength ||
+        std::memcmp(bytes, marker + seen, count) != 0)
+        return 0;
+    return seen + count;
+}
 
 Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options) {
     if (count == 0)
         return result(Decoded::incomplete, 0);
+    Decoded marker;
+    if (restOfMarker(bytes, count, options, marker))
+        return marker;
     if (options.inPaste)
         return decodePasted(bytes, count, options);
     const uint8_t c = bytes[0];

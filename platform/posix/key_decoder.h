@@ -22,7 +22,16 @@ struct DecodeOptions {
     // Within a bracketed paste: control bytes are no keys, and only the
     // paste's end is a sequence.
     bool inPaste = false;
+    // This many bytes of a paste marker (the end within a paste, else the
+    // start) came just before and were given up when the rest was late:
+    // bytes that complete the marker still make it one.
+    size_t markerSeen = 0;
 };
+
+// The bracketed paste's markers, each kPasteMarkerLength bytes long.
+constexpr char kPasteStart[] = "\x1b[200~";
+constexpr char kPasteEnd[] = "\x1b[201~";
+constexpr size_t kPasteMarkerLength = sizeof kPasteStart - 1;
 
 struct Decoded {
     enum Status : uint8_t {
@@ -44,6 +53,11 @@ struct Decoded {
 
 // Decodes the first key at the start of `bytes`.
 Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options);
+
+// How many bytes of a paste marker (the end within a paste, else the start)
+// `seen` earlier bytes and all of `bytes` make up, when together they begin
+// it and are not yet the whole of it; 0 otherwise.
+size_t pasteMarkerBegun(const uint8_t* bytes, size_t count, size_t seen, bool inPaste);
 
 // How many bytes at the start of `bytes` are the rest of an overlong
 // sequence: parameter and intermediate bytes, then its final byte. `ended`

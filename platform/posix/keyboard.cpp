@@ -16,19 +16,40 @@ namespace {
 constexpr int kIdleWaitMs = -1;
 // A lone ESC is the Esc key once this long has passed without more bytes.
 constexpr int kEscapeWaitMs = 50;
+// Bytes that can only be the beginning of a paste marker wait this long for
+// its rest; a beginning given up stays one this long for bytes that
+// complete it, so a marker split across reads is still a marker.
+constexpr int kPasteMarkerWaitMs = 1000;
 // How long the terminal's answer to "where is the cursor" is awaited: short
 // until the terminal has shown it answers at all, then long enough for a
 // slow link or a busy machine.
 constexpr int kFirstReportWaitMs = 300;
 constexpr int kReportWaitMs = 3000;
 
-posix::DecodeOptions options(const posix::TerminalSession& s, bool final) {
+using Clock = std::chrono::steady_clock;
+
+// The beginning of a paste marker given up for lateness, while it counts.
+size_t markerSeen(posix::TerminalSession& s) {
+    if (s.markerSeen != 0 && Clock::now() > s.markerSeenUntil)
+        s.markerSeen = 0;
+    return s.markerSeen;
+}
+
+posix::DecodeOptions options(posix::TerminalSession& s, bool final) {
     posix::DecodeOptions o;
     o.utf8 = s.options.utf8;
     o.final = final;
     o.inPaste = s.inPaste;
     o.awaitingReport = s.reportsAwaited > 0;
+    o.markerSeen = markerSeen(s);
     return o;
+}
+
+// How much of a paste marker the pending bytes begin, after what was seen.
+size_t markerBegun(posix::TerminalSession& s) {
+    const std::string& p = s.pending;
+    return posix::pasteMarkerBegun(reinterpret_cast<const uint8_t*>(p.data()), p.size(),
+                                   markerSeen(s), s.inPaste);
 }
 
 posix::Decoded decodePending(const posix::TerminalSession& s, const posix::DecodeOptions& o) {
@@ -51,13 +72,23 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
             s.skippingSequence = false;
         }
         posix::Decoded d = decodePending(s, options(s, false));
+        size_t givenUp = 0;
         if (d.status == posix::Decoded::incomplete && !s.pending.empty()) {
-            // A sequence has begun: its rest comes at once, or not at all.
-            if (!s.inputEnded && posix::fillInput(kEscapeWaitMs))
+            // A sequence has begun: its rest comes at once, or not at all;
+            // within a paste an ESC, and outside `ESC [ 200`, can only be a
+            // paste marker, which is worth a longer wait.
+            const size_t begun = markerBegun(s);
+            const bool onlyMarker =
+                begun > 0 && (s.inPaste || begun >= posix::kPasteMarkerLength - 1);
+            if (!s.inputEnded && posix::fillInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
                 continue;
             d = decodePending(s, options(s, true));
+            if (d.length == s.pending.size())
+                givenUp = begun;
         }
         if (d.status != posix::Decoded::incomplete) {
+            s.markerSeen = givenUp;
+            s.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
             s.pending.erase(0, d.length);
             s.skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
@@ -133,7 +164,6 @@ bool askCursorPosition(int& row, int& column) {
         return false;
     writeOut("\x1b[6n");
     ++t.reportsAwaited;
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(
                                              t.answersReports ? kReportWaitMs : kFirstReportWaitMs);
     for (;;) {

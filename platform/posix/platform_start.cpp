@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +52,32 @@ void openStandardDescriptors() {
             std::exit(1); // without /dev/null no file is safe to open
         }
     }
+}
+
+// A command needs four descriptors at once besides the standard three (its
+// two files and the pipe that tells whether it started); vesk-mod needs
+// three (the image, its directory, and its copy or the image read again).
+// Without them a program would only fail later, out of sight ("No Files."),
+// so it says why and ends before anything else.
+void requireDescriptors(int argumentCount, char** arguments) {
+    constexpr int kNeeded = 4;
+    int taken[kNeeded];
+    int count = 0;
+    while (count < kNeeded && (taken[count] = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) >= 0)
+        ++count;
+    const int error = errno;
+    for (int i = 0; i < count; ++i)
+        close(taken[i]);
+    if (count == kNeeded)
+        return;
+    struct rlimit limit;
+    std::string allowed;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        allowed = " (ulimit -n " + std::to_string(limit.rlim_cur) + ")";
+    std::fprintf(stderr, "%s cannot open the files it needs: %s%s\n",
+                 startedAs(argumentCount, arguments).c_str(), std::strerror(error),
+                 allowed.c_str());
+    std::exit(1);
 }
 
 // --help or --version as the only argument: the answer on standard output,
@@ -90,6 +117,7 @@ void startPlatform(int argumentCount, char** arguments) {
     openStandardDescriptors();
     answerAboutRequest(argumentCount, arguments);
     refuseExtraArguments(argumentCount, arguments);
+    requireDescriptors(argumentCount, arguments);
     host::rememberArguments(argumentCount, arguments);
     posix::TerminalSession& s = posix::session();
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;

@@ -5,6 +5,7 @@
 
 #include "platform/posix/render.h"
 
+#include <chrono>
 #include <signal.h>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct TerminalSession {
     // The rest of an overlong escape sequence is still to be skipped.
     bool skippingSequence = false;
     bool inPaste = false; // between a bracketed paste's start and end
+    // The beginning of a paste marker given up when its rest was late, and
+    // until when bytes that complete it still make it a marker.
+    size_t markerSeen = 0;
+    std::chrono::steady_clock::time_point markerSeenUntil;
     // Cursor position reports asked for and not yet seen: one that comes
     // after its wait is dropped when it arrives, never taken for a key.
     int reportsAwaited = 0;

@@ -1,4 +1,5 @@
 // Raw mode, signals and the bytes that go to the terminal.
+#include "platform/host/fatal_signals.h"
 #include "platform/host/temporary_files.h"
 #include "platform/posix/terminal.h"
 
@@ -63,15 +64,28 @@ void onHangUp(int) {
 }
 void onBrokenPipe(int) {} // a write then fails with EPIPE, and output is dropped
 
-// Installed to run once: the default action is back, so raising the signal
-// again ends the process by it and the exit status tells the truth.
+// Every fatal signal is held while this runs, so that any number of them
+// still end the command and remove the files; then the default action is
+// back and the signal ends the process, so the exit status tells the truth.
 void onFatal(int signal) {
     int saved = errno;
     endRunningCommand();
     host::removeTemporaries();
     restoreTerminal();
+    install(signal, SIG_DFL, 0);
     ::raise(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     errno = saved;
+}
+
+void installFatal(int signal) {
+    struct sigaction action = {};
+    action.sa_handler = onFatal;
+    host::fatalSignalSet(action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
 void onStop(int) {
@@ -202,16 +216,12 @@ void setUpTerminal() {
     install(SIGPIPE, onBrokenPipe, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
     install(SIGTSTP, onStop, SA_RESTART);
-    for (int signal : {SIGTERM, SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
-                       SIGSYS, SIGXCPU, SIGXFSZ})
-        install(signal, onFatal, SA_RESETHAND | SA_NODEFER);
-    // The signals that end a program by default and mean nothing to vesk,
-    // as `kill -USR1` sends them: the terminal is given back first. One the
-    // caller ignores stays ignored.
-    for (int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF}) {
+    for (const host::FatalSignal& fatal : host::kFatalSignals) {
         struct sigaction current;
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-            install(signal, onFatal, SA_RESETHAND | SA_NODEFER);
+        if (fatal.keptIgnored && sigaction(fatal.number, nullptr, &current) == 0 &&
+            current.sa_handler == SIG_IGN)
+            continue;
+        installFatal(fatal.number);
     }
     gStarted = 1;
     std::atexit(restoreAtExit);

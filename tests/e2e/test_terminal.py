@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import PAUSE, TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import PAUSE, TmuxSession, processes, vesk_binary, with_prompt_row  # noqa: E402
 
 PROMPT_ROW = "C:\\WORK>vesk"
 SIZES = ((80, 25), (80, 24))
@@ -299,17 +299,6 @@ class Terminal(unittest.TestCase):
         # passes it on instead of waiting for a command nobody can see. A
         # fatal signal does the same on its way out. Either way the two
         # temporary files of the command are gone.
-        def processes(word):
-            found = []
-            for pid in os.listdir("/proc"):
-                try:
-                    with open("/proc/%s/cmdline" % pid, "rb") as f:
-                        if word.encode() in f.read().split(b"\0"):
-                            found.append(pid)
-                except (OSError, ValueError):
-                    pass
-            return found
-
         def ended(pid):
             try:
                 with open("/proc/%s/stat" % pid) as f:

@@ -81,6 +81,19 @@ def vesk_binary(name="vesk"):
     return os.path.abspath(os.path.join(build, name))
 
 
+def processes(word):
+    """Pids of the processes one of whose arguments is `word`."""
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if word.encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except (OSError, ValueError):
+            pass
+    return found
+
+
 def with_prompt_row(row, *command):
     """A shell command that prints `row` and a line end, then execs `command`.
 

@@ -1,6 +1,7 @@
 #include "platform/host/whole_io.h"
 #include "tests/host/files_fixture.h"
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -25,6 +26,23 @@ TEST(ReadFully, FromAPositionLeavesTheDescriptorWhereItWas) {
     EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 2);
     EXPECT_EQ(read(fd, 3, -1), "234");
     close(fd);
+}
+
+TEST(ReadFully, AShortCountTellsTheFileEndFromAnError) {
+    TempTree tree;
+    tree.file("DATA", "0123");
+    uint8_t buffer[8];
+    int fd = open(tree.at("DATA").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    errno = EBADF;
+    EXPECT_EQ(host::readFully(fd, buffer, sizeof buffer, 0), 4u);
+    EXPECT_EQ(errno, 0);
+    close(fd);
+    int directory = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    EXPECT_EQ(host::readFully(directory, buffer, sizeof buffer, 0), 0u);
+    EXPECT_EQ(errno, EISDIR);
+    close(directory);
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,22 @@ class PipedKeyboard {
                 if (n <= 0)
                     break;
                 done += static_cast<size_t>(n);
+            }
+            close(fd);
+        });
+    }
+
+    // Each part after the one before, `pauseMs` later, then the pipe closed.
+    std::thread sendInParts(std::vector<std::string> parts, int pauseMs) {
+        int fd = writer_;
+        writer_ = -1;
+        return std::thread([fd, parts, pauseMs] {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+                if (write(fd, parts[i].data(), parts[i].size()) !=
+                    static_cast<ssize_t>(parts[i].size()))
+                    break;
             }
             close(fd);
         });
@@ -115,6 +133,51 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
         EXPECT_EQ(posix::session().reportsAwaited, 0);
         EXPECT_EQ(nextRealKey().kind, keyInputEnded);
         writer.join();
+    }
+}
+
+// The keys a run of parts gives, `pauseMs` apart, up to the end of input:
+// characters as themselves, Esc as '^', Enter as '|'.
+std::string keysOf(std::vector<std::string> parts, int pauseMs) {
+    PipedKeyboard keyboard;
+    posix::session().inPaste = false;
+    posix::session().markerSeen = 0;
+    std::thread writer = keyboard.sendInParts(std::move(parts), pauseMs);
+    std::string keys;
+    for (KeyEvent k = nextRealKey(); k.kind != keyInputEnded; k = nextRealKey())
+        keys += k.kind != keyCharacter ? '?' : k.code == 27 ? '^' : k.code == 13 ? '|' : k.code;
+    writer.join();
+    return keys;
+}
+
+// A paste marker split across reads, its rest later than an escape
+// sequence's: the marker still begins or ends the paste, so pasted text is
+// typed, never run, and Enter after the paste is Enter again.
+TEST(Keyboard, APasteMarkerSplitAcrossReadsIsStillOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> parts;
+        int pauseMs;
+        const char* keys;
+    } cases[] = {
+        {"end split after its ESC", {"\x1b[200~echo hi\x1b", "[201~\r"}, 80, "echo hi|"},
+        {"end split in its middle", {"\x1b[200~echo hi\x1b[20", "1~\r"}, 80, "echo hi|"},
+        {"end split after its ESC, long", {"\x1b[200~ab\x1b", "[201~\r"}, 1500, "ab|"},
+        {"start split after its ESC", {"\x1b", "[200~touch X\r\x1b[201~"}, 80, "touch X"},
+        {"start split after ESC [", {"\x1b[", "200~touch X\r\x1b[201~"}, 80, "touch X"},
+        {"start split before its end", {"\x1b[200", "~touch X\r\x1b[201~"}, 80, "touch X"},
+        // Esc typed alone, and keys long after it, are still keys.
+        {"Esc, then the same bytes typed later", {"\x1b", "[200~a\r"}, 1500, "^[200~a|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A lone ESC taken for Esc before its rest came acts as Esc, which
+        // only clears the line; a machine too busy to see the pause may not.
+        std::string keys = keysOf(c.parts, c.pauseMs);
+        if (keys.size() > 1 && keys[0] == '^' && c.keys[0] != '^')
+            keys.erase(0, 1);
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_FALSE(posix::session().inPaste);
     }
 }
 
