@@ -5,20 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace posix {
 
 namespace {
-
-void appendNumber(std::string& out, int n) {
-    out += std::to_string(n);
-}
-
-void appendParameter(std::string& params, const std::string& code) {
-    if (!params.empty())
-        params += ';';
-    params += code;
-}
 
 // An attribute as the terminal is told it: each text attribute only where
 // the terminal has it.
@@ -32,48 +23,163 @@ SgrStyle styleOf(int attribute, const RenderOptions& o) {
 }
 
 // The terminal's own parameters for a colour; none for the default.
-const std::string& foregroundOf(const SgrStyle& s, const RenderOptions& o) {
-    static const std::string none;
-    return s.foreground < 0 ? none : o.foreground[static_cast<size_t>(s.foreground)];
+std::string_view foregroundOf(const SgrStyle& s, const RenderOptions& o) {
+    return s.foreground < 0 ? std::string_view()
+                            : std::string_view(o.foreground[static_cast<size_t>(s.foreground)]);
 }
-const std::string& backgroundOf(const SgrStyle& s, const RenderOptions& o) {
-    static const std::string none;
-    return s.background < 0 ? none : o.background[static_cast<size_t>(s.background)];
+std::string_view backgroundOf(const SgrStyle& s, const RenderOptions& o) {
+    return s.background < 0 ? std::string_view()
+                            : std::string_view(o.background[static_cast<size_t>(s.background)]);
 }
 
-std::string fullParameters(const SgrStyle& to, const RenderOptions& o) {
-    std::string p = "0";
+// SGR parameters to be joined with ';': views of the options' texts and of
+// literals, so that choosing between two of them builds no string.
+struct SgrList {
+    std::string_view items[7];
+    int count = 0;
+    size_t length = 0; // joined
+
+    void add(std::string_view item) {
+        length += item.size() + (count > 0 ? 1 : 0);
+        items[count++] = item;
+    }
+    template <class Append> void join(Append&& append) const {
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                append(std::string_view(";"));
+            append(items[i]);
+        }
+    }
+};
+
+void fullParameters(const SgrStyle& to, const RenderOptions& o, SgrList& p) {
+    p.add("0");
     if (to.foreground >= 0)
-        appendParameter(p, foregroundOf(to, o));
+        p.add(foregroundOf(to, o));
     if (to.background >= 0)
-        appendParameter(p, backgroundOf(to, o));
+        p.add(backgroundOf(to, o));
     if (to.bold)
-        appendParameter(p, "1");
+        p.add("1");
     if (to.underline)
-        appendParameter(p, "4");
+        p.add("4");
     if (to.blink)
-        appendParameter(p, "5");
+        p.add("5");
     if (to.reverse)
-        appendParameter(p, "7");
-    return p;
+        p.add("7");
 }
 
-std::string changeParameters(const SgrStyle& from, const SgrStyle& to, const RenderOptions& o) {
-    std::string p;
+void changeParameters(const SgrStyle& from, const SgrStyle& to, const RenderOptions& o,
+                      SgrList& p) {
     if (foregroundOf(from, o) != foregroundOf(to, o))
-        appendParameter(p, foregroundOf(to, o));
+        p.add(foregroundOf(to, o));
     if (backgroundOf(from, o) != backgroundOf(to, o))
-        appendParameter(p, backgroundOf(to, o));
+        p.add(backgroundOf(to, o));
     if (from.bold != to.bold)
-        appendParameter(p, to.bold ? "1" : "22");
+        p.add(to.bold ? "1" : "22");
     if (from.underline != to.underline)
-        appendParameter(p, to.underline ? "4" : "24");
+        p.add(to.underline ? "4" : "24");
     if (from.blink != to.blink)
-        appendParameter(p, to.blink ? "5" : "25");
+        p.add(to.blink ? "5" : "25");
     if (from.reverse != to.reverse)
-        appendParameter(p, to.reverse ? "7" : "27");
-    return p;
+        p.add(to.reverse ? "7" : "27");
 }
+
+// The shorter of the full state and the change (the change when they tie),
+// joined by `append`.
+template <class Append>
+void chosenParameters(int from, int to, const RenderOptions& options, Append&& append) {
+    const SgrStyle wanted = styleOf(to, options);
+    SgrList full;
+    fullParameters(wanted, options, full);
+    if (from < 0) {
+        full.join(append);
+        return;
+    }
+    SgrList change;
+    changeParameters(styleOf(from, options), wanted, options, change);
+    (full.length < change.length ? full : change).join(append);
+}
+
+// A printable ASCII code is its own glyph in the PC set and in every
+// terminal: most cells are one.
+bool plainGlyph(uint8_t code) {
+    return code >= 0x20 && code < 0x7F;
+}
+
+// The bytes of a render gathered before they go to the string: a frame
+// is made of many short pieces.
+class Output {
+  public:
+    explicit Output(std::string& out) : out_(out) {}
+    ~Output() { flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void put(char c) {
+        if (used_ == sizeof buffer_)
+            flush();
+        buffer_[used_++] = c;
+    }
+    void put(std::string_view text) {
+        if (text.size() > sizeof buffer_ - used_) {
+            flush();
+            if (text.size() > sizeof buffer_) {
+                out_.append(text.data(), text.size());
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    void putNumber(int n) {
+        char digits[12];
+        size_t at = sizeof digits;
+        unsigned value = static_cast<unsigned>(n);
+        do {
+            digits[--at] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        put(std::string_view(digits + at, sizeof digits - at));
+    }
+    // A PC character as UTF-8, or as its ASCII stand-in.
+    void putGlyph(uint8_t code, bool utf8) {
+        if (plainGlyph(code)) {
+            put(static_cast<char>(code)); // most cells
+        } else if (!utf8) {
+            put(host::cp437ToAscii(code));
+        } else {
+            std::string bytes;
+            host::appendUtf8(bytes, host::cp437ToUnicode(code));
+            put(bytes);
+        }
+    }
+    // The characters of `count` cells.
+    void putGlyphs(const Cell* cells, int count, bool utf8) {
+        for (int i = 0; i < count;) {
+            // The plain ones straight into the buffer, as many as fit.
+            size_t room = sizeof buffer_ - used_;
+            char* at = buffer_ + used_;
+            const int plainEnd =
+                count - i < static_cast<int>(room) ? count : i + static_cast<int>(room);
+            while (i < plainEnd && plainGlyph(cells[i].character))
+                *at++ = static_cast<char>(cells[i++].character);
+            used_ = static_cast<size_t>(at - buffer_);
+            if (i < count && used_ < sizeof buffer_)
+                putGlyph(cells[i++].character, utf8);
+            else if (i < count)
+                flush();
+        }
+    }
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+  private:
+    std::string& out_;
+    char buffer_[1024];
+    size_t used_ = 0;
+};
 
 class Renderer {
   public:
@@ -86,7 +192,7 @@ class Renderer {
     void run() {
         const size_t size = static_cast<size_t>(drawRows_) * kColumns;
         if (t_.cells.size() != size) {
-            t_.cells.assign(size, Cell{});
+            t_.cells.resize(size); // the clear below fills them
             t_.repaintAll = true;
         }
         // What the terminal shows moves up by the screen's own scrolls and
@@ -104,13 +210,13 @@ class Renderer {
         static_assert(sizeof(Cell) == 2, "cells compared as bytes");
         for (int row = 1; row <= drawRows_; ++row) {
             const Cell* want = &wanted(row, 1);
-            const Cell* have = &shown(row, 1);
+            Cell* have = &shown(row, 1);
             // Most rows of a frame are as the terminal shows them.
             if (std::memcmp(want, have, sizeof(Cell) * static_cast<size_t>(drawColumns_)) == 0)
                 continue;
             for (int column = 1; column <= drawColumns_; ++column)
                 if (want[column - 1] != have[column - 1])
-                    sendCell(row, column);
+                    column = sendRun(row, column, want, have);
         }
         placeCursor();
     }
@@ -127,18 +233,22 @@ class Renderer {
     void setAttribute(int attribute) {
         if (attribute == t_.attribute)
             return; // most cells: nothing to tell the terminal
-        std::string p = sgrParameters(t_.attribute, attribute, options_);
-        if (!p.empty()) {
-            out_ += "\x1b[";
-            out_ += p;
-            out_ += 'm';
-        }
+        // ESC [ goes out with the first parameter: a change may have none.
+        bool first = true;
+        chosenParameters(t_.attribute, attribute, options_, [this, &first](std::string_view item) {
+            if (first)
+                out_.put("\x1b[");
+            first = false;
+            out_.put(item);
+        });
+        if (!first)
+            out_.put('m');
         t_.attribute = attribute;
     }
 
     void clearTerminal() {
         setAttribute(kLightGrey);
-        out_ += "\x1b[2J";
+        out_.put("\x1b[2J");
         cells::fillCells(t_.cells, Cell{});
         t_.untrusted = false;
         t_.repaintAll = false;
@@ -152,52 +262,54 @@ class Renderer {
         const auto rows = static_cast<std::ptrdiff_t>(count < 0 ? -count : count) * kColumns;
         if (count > 0) {
             moveTo(t_.rows, 1);
-            out_.append(static_cast<size_t>(count), '\n');
+            for (int i = 0; i < count; ++i)
+                out_.put('\n');
             std::move(t_.cells.begin() + rows, t_.cells.end(), t_.cells.begin());
             cells::fillCells(&*(t_.cells.end() - rows), static_cast<size_t>(rows), Cell{});
         } else {
             moveTo(1, 1);
             for (int i = 0; i < -count; ++i)
-                out_ += "\x1bM";
+                out_.put("\x1bM");
             std::move_backward(t_.cells.begin(), t_.cells.end() - rows, t_.cells.end());
             cells::fillCells(t_.cells.data(), static_cast<size_t>(rows), Cell{});
         }
     }
 
-    void appendGlyph(uint8_t code) {
-        if (options_.utf8) {
-            const uint32_t cp = host::cp437ToUnicode(code);
-            if (cp < 0x80)
-                out_ += static_cast<char>(cp); // most cells
-            else
-                host::appendUtf8(out_, cp);
-        } else {
-            out_ += host::cp437ToAscii(code);
-        }
-    }
+    void appendGlyph(uint8_t code) { out_.putGlyph(code, options_.utf8); }
 
     size_t glyphLength(uint8_t code) const {
-        uint32_t cp = host::cp437ToUnicode(code);
-        if (!options_.utf8 || cp < 0x80)
+        if (plainGlyph(code) || !options_.utf8)
             return 1;
-        return cp < 0x800 ? 2 : 3;
+        const uint32_t cp = host::cp437ToUnicode(code);
+        return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
     }
 
-    // Past the last column the terminal waits to wrap: where the cursor is
-    // then depends on the terminal.
-    void advance() {
-        if (++t_.cursorColumn > t_.columns)
-            t_.cursorRow = t_.cursorColumn = 0;
-    }
-
-    void sendCell(int row, int column) {
+    // The changed cells of `row` from `column` on, up to the next one that
+    // is as shown: each run of one attribute after its SGR. Returns the
+    // column of the last one sent.
+    int sendRun(int row, int column, const Cell* want, Cell* have) {
         if (t_.cursorRow != row || t_.cursorColumn != column)
-            moveTo(row, column); // not for the next cell of a run
-        const Cell& cell = wanted(row, column);
-        setAttribute(cell.attribute);
-        appendGlyph(cell.character);
-        shown(row, column) = cell;
-        advance();
+            moveTo(row, column);
+        const int first = column - 1; // the cells' index
+        int end = first + 1;
+        while (end < drawColumns_ && want[end] != have[end])
+            ++end;
+        for (int c = first; c < end;) {
+            const uint8_t attribute = want[c].attribute;
+            setAttribute(attribute);
+            int stop = c + 1;
+            while (stop < end && want[stop].attribute == attribute)
+                ++stop;
+            out_.putGlyphs(want + c, stop - c, options_.utf8);
+            c = stop;
+        }
+        std::memcpy(have + first, want + first, sizeof(Cell) * static_cast<size_t>(end - first));
+        // The cursor moved on with each glyph; past the last column the
+        // terminal waits to wrap, and where it is then depends on it.
+        t_.cursorColumn = end + 1;
+        if (t_.cursorColumn > t_.columns)
+            t_.cursorRow = t_.cursorColumn = 0;
+        return end;
     }
 
     // Of a row, a column or a gap: never negative.
@@ -226,26 +338,26 @@ class Renderer {
                 return;
             }
             if (options_.cursorForward && forwardCost < absoluteCost) {
-                out_ += "\x1b[";
+                out_.put("\x1b[");
                 if (gap > 1)
-                    appendNumber(out_, gap);
-                out_ += 'C';
+                    out_.putNumber(gap);
+                out_.put('C');
                 t_.cursorColumn = column;
                 return;
             }
         }
         if (known && column == 1 && t_.cursorRow == row) {
-            out_ += '\r';
+            out_.put('\r');
         } else if (known && column == 1 && row == t_.cursorRow + 1 && t_.cursorRow < t_.rows) {
-            out_ += "\r\n";
+            out_.put("\r\n");
         } else {
-            out_ += "\x1b[";
-            appendNumber(out_, row);
+            out_.put("\x1b[");
+            out_.putNumber(row);
             if (column != 1) {
-                out_ += ';';
-                appendNumber(out_, column);
+                out_.put(';');
+                out_.putNumber(column);
             }
-            out_ += 'H';
+            out_.put('H');
         }
         t_.cursorRow = row;
         t_.cursorColumn = column;
@@ -269,7 +381,7 @@ class Renderer {
         moveTo(row, column);
         int show = frame_.cursorVisible ? 1 : 0;
         if (t_.cursorShown != show && options_.cursorVisibility) {
-            out_ += show ? "\x1b[?25h" : "\x1b[?25l";
+            out_.put(show ? "\x1b[?25h" : "\x1b[?25l");
             t_.cursorShown = show;
         }
     }
@@ -277,7 +389,7 @@ class Renderer {
     const Frame& frame_;
     TerminalState& t_;
     const RenderOptions& options_;
-    std::string& out_;
+    Output out_;
     const int drawRows_;
     const int drawColumns_;
     const int firstRow_; // the window follows the cursor
@@ -286,14 +398,11 @@ class Renderer {
 } // namespace
 
 std::string sgrParameters(int from, int to, const RenderOptions& options) {
+    std::string out;
     if (from == to)
-        return "";
-    const SgrStyle wanted = styleOf(to, options);
-    std::string full = fullParameters(wanted, options);
-    if (from < 0)
-        return full;
-    std::string change = changeParameters(styleOf(from, options), wanted, options);
-    return full.size() < change.size() ? full : change;
+        return out;
+    chosenParameters(from, to, options, [&out](std::string_view item) { out += item; });
+    return out;
 }
 
 void renderFrame(const Frame& frame, TerminalState& terminal, const RenderOptions& options,
