@@ -81,11 +81,27 @@ void onFatal(int signal) {
     errno = saved;
 }
 
-void installFatal(int signal) {
+// Each fatal signal's handler in one call, the old action read in the same
+// call where an ignored one must stay ignored. Those are held meanwhile: one
+// that comes before SIG_IGN is back is dropped as it would have been, and
+// any other waits for its handler.
+void installFatalHandlers() {
     struct sigaction action = {};
     action.sa_handler = onFatal;
     host::fatalSignalSet(action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    sigset_t kept, before;
+    sigemptyset(&kept);
+    for (const host::FatalSignal& fatal : host::kFatalSignals)
+        if (fatal.keptIgnored)
+            sigaddset(&kept, fatal.number);
+    sigprocmask(SIG_BLOCK, &kept, &before);
+    for (const host::FatalSignal& fatal : host::kFatalSignals) {
+        struct sigaction previous;
+        if (sigaction(fatal.number, &action, fatal.keptIgnored ? &previous : nullptr) == 0 &&
+            fatal.keptIgnored && previous.sa_handler == SIG_IGN)
+            sigaction(fatal.number, &previous, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void onStop(int) {
@@ -216,13 +232,7 @@ void setUpTerminal() {
     install(SIGPIPE, onBrokenPipe, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
     install(SIGTSTP, onStop, SA_RESTART);
-    for (const host::FatalSignal& fatal : host::kFatalSignals) {
-        struct sigaction current;
-        if (fatal.keptIgnored && sigaction(fatal.number, nullptr, &current) == 0 &&
-            current.sa_handler == SIG_IGN)
-            continue;
-        installFatal(fatal.number);
-    }
+    installFatalHandlers();
     gStarted = 1;
     std::atexit(restoreAtExit);
     enterRawMode();
