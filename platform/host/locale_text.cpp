@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -51,13 +52,26 @@ bool namesUtf8(const char* name) {
 }
 
 // The locale the environment names for characters: the first of LC_ALL,
-// LC_CTYPE and LANG that is set and not empty; "" when none is.
+// LC_CTYPE and LANG that is set and not empty; "" when none is. One pass
+// over the environment finds all three (as getenv would, the first entry of
+// each name counts): the texts of a run ask for it several times.
 const char* namedLocale() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* name = std::getenv(variable);
+    static const struct {
+        const char* prefix;
+        std::size_t length;
+    } kVariables[] = {{"LC_ALL=", 7}, {"LC_CTYPE=", 9}, {"LANG=", 5}};
+    const char* found[3] = {nullptr, nullptr, nullptr};
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if ((*entry)[0] != 'L')
+            continue;
+        for (int i = 0; i < 3; ++i)
+            if (found[i] == nullptr &&
+                std::strncmp(*entry, kVariables[i].prefix, kVariables[i].length) == 0)
+                found[i] = *entry + kVariables[i].length;
+    }
+    for (const char* name : found)
         if (name != nullptr && *name != '\0')
             return name;
-    }
     return "";
 }
 
