@@ -81,8 +81,24 @@ void CellScreen::print(const Text& text) {
     if (consoleRecord != nullptr)
         consoleRecord->append(reinterpret_cast<const char*>(text.bytes),
                               static_cast<std::size_t>(text.length()));
-    for (int16_t i = 1; i <= text.length(); ++i)
-        consoleByte(text.at(i));
+    const int16_t length = text.length();
+    for (int16_t i = 0; i < length;) {
+        // A run of glyphs short of the row's end goes straight into its
+        // cells; line ends, wraps and scrolls go the long way.
+        if (cursorColumn >= 1 && cursorColumn < kColumns && cursorRow >= 1 && cursorRow <= rows &&
+            text.bytes[i] != '\r' && text.bytes[i] != '\n') {
+            Cell* row = &cells[static_cast<std::size_t>((cursorRow - 1) * kColumns)];
+            int column = cursorColumn;
+            do
+                row[column++ - 1].character = text.bytes[i++];
+            while (i < length && column < kColumns && text.bytes[i] != '\r' &&
+                   text.bytes[i] != '\n');
+            cursorColumn = column;
+            changed = true;
+        } else {
+            consoleByte(text.bytes[i++]);
+        }
+    }
 }
 
 CursorPosition CellScreen::shownCursor() const {
