@@ -70,9 +70,10 @@ void fullParameters(const SgrStyle& to, const RenderOptions& o, SgrList& p) {
 
 void changeParameters(const SgrStyle& from, const SgrStyle& to, const RenderOptions& o,
                       SgrList& p) {
-    if (foregroundOf(from, o) != foregroundOf(to, o))
+    // Two colours may have the same parameters.
+    if (from.foreground != to.foreground && foregroundOf(from, o) != foregroundOf(to, o))
         p.add(foregroundOf(to, o));
-    if (backgroundOf(from, o) != backgroundOf(to, o))
+    if (from.background != to.background && backgroundOf(from, o) != backgroundOf(to, o))
         p.add(backgroundOf(to, o));
     if (from.bold != to.bold)
         p.add(to.bold ? "1" : "22");
@@ -84,20 +85,27 @@ void changeParameters(const SgrStyle& from, const SgrStyle& to, const RenderOpti
         p.add(to.reverse ? "7" : "27");
 }
 
-// The shorter of the full state and the change (the change when they tie),
-// joined by `append`.
+// The shorter of the full state and the change from `from` (none: the
+// state is unknown), the change when they tie, joined by `append`.
 template <class Append>
-void chosenParameters(int from, int to, const RenderOptions& options, Append&& append) {
-    const SgrStyle wanted = styleOf(to, options);
+void chosenParameters(const SgrStyle* from, const SgrStyle& to, const RenderOptions& options,
+                      Append&& append) {
     SgrList full;
-    fullParameters(wanted, options, full);
-    if (from < 0) {
+    fullParameters(to, options, full);
+    if (from == nullptr) {
         full.join(append);
         return;
     }
     SgrList change;
-    changeParameters(styleOf(from, options), wanted, options, change);
+    changeParameters(*from, to, options, change);
     (full.length < change.length ? full : change).join(append);
+}
+
+// A cell's two bytes as one number, compared at once.
+uint16_t bitsOf(const Cell& cell) {
+    uint16_t bits;
+    std::memcpy(&bits, &cell, sizeof bits);
+    return bits;
 }
 
 // A printable ASCII code is its own glyph in the PC set and in every
@@ -233,17 +241,24 @@ class Renderer {
     void setAttribute(int attribute) {
         if (attribute == t_.attribute)
             return; // most cells: nothing to tell the terminal
+        const SgrStyle wanted = styleOf(attribute, options_);
+        // The style the terminal draws in is kept from the last change.
+        if (t_.attribute >= 0 && styled_ != t_.attribute)
+            style_ = styleOf(t_.attribute, options_);
         // ESC [ goes out with the first parameter: a change may have none.
         bool first = true;
-        chosenParameters(t_.attribute, attribute, options_, [this, &first](std::string_view item) {
-            if (first)
-                out_.put("\x1b[");
-            first = false;
-            out_.put(item);
-        });
+        chosenParameters(t_.attribute >= 0 ? &style_ : nullptr, wanted, options_,
+                         [this, &first](std::string_view item) {
+                             if (first)
+                                 out_.put("\x1b[");
+                             first = false;
+                             out_.put(item);
+                         });
         if (!first)
             out_.put('m');
         t_.attribute = attribute;
+        style_ = wanted;
+        styled_ = attribute;
     }
 
     void clearTerminal() {
@@ -285,31 +300,40 @@ class Renderer {
     }
 
     // The changed cells of `row` from `column` on, up to the next one that
-    // is as shown: each run of one attribute after its SGR. Returns the
-    // column of the last one sent.
+    // is as shown: each run of one attribute after its SGR. One unchanged
+    // cell between two changed ones is sent again, as moveTo would choose,
+    // when it is a plain glyph in the attribute the terminal draws in.
+    // Returns the column of the last one sent.
     int sendRun(int row, int column, const Cell* want, Cell* have) {
         if (t_.cursorRow != row || t_.cursorColumn != column)
             moveTo(row, column);
-        const int first = column - 1; // the cells' index
-        int end = first + 1;
-        while (end < drawColumns_ && want[end] != have[end])
-            ++end;
-        for (int c = first; c < end;) {
+        const auto changed = [want, have](int i) { return bitsOf(want[i]) != bitsOf(have[i]); };
+        int c = column - 1; // the cells' index
+        for (;;) {
             const uint8_t attribute = want[c].attribute;
             setAttribute(attribute);
             int stop = c + 1;
-            while (stop < end && want[stop].attribute == attribute)
+            while (stop < drawColumns_ && changed(stop) && want[stop].attribute == attribute)
                 ++stop;
             out_.putGlyphs(want + c, stop - c, options_.utf8);
+            std::memcpy(have + c, want + c, sizeof(Cell) * static_cast<size_t>(stop - c));
             c = stop;
+            if (c >= drawColumns_)
+                break;
+            if (changed(c))
+                continue; // in another attribute
+            if (c + 1 >= drawColumns_ || !changed(c + 1) || !plainGlyph(want[c].character) ||
+                want[c].attribute != t_.attribute)
+                break;
+            out_.put(static_cast<char>(want[c].character));
+            ++c;
         }
-        std::memcpy(have + first, want + first, sizeof(Cell) * static_cast<size_t>(end - first));
         // The cursor moved on with each glyph; past the last column the
         // terminal waits to wrap, and where it is then depends on it.
-        t_.cursorColumn = end + 1;
+        t_.cursorColumn = c + 1;
         if (t_.cursorColumn > t_.columns)
             t_.cursorRow = t_.cursorColumn = 0;
-        return end;
+        return c;
     }
 
     // Of a row, a column or a gap: never negative.
@@ -393,6 +417,8 @@ class Renderer {
     const int drawRows_;
     const int drawColumns_;
     const int firstRow_; // the window follows the cursor
+    SgrStyle style_;     // of attribute styled_
+    int styled_ = -1;
 };
 
 } // namespace
@@ -401,7 +427,9 @@ std::string sgrParameters(int from, int to, const RenderOptions& options) {
     std::string out;
     if (from == to)
         return out;
-    chosenParameters(from, to, options, [&out](std::string_view item) { out += item; });
+    const SgrStyle before = from >= 0 ? styleOf(from, options) : SgrStyle{};
+    chosenParameters(from >= 0 ? &before : nullptr, styleOf(to, options), options,
+                     [&out](std::string_view item) { out += item; });
     return out;
 }
 
