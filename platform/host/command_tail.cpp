@@ -12,6 +12,10 @@ namespace host {
 // argument names no spec and is left out. `leftOut`, when given, counts the
 // arguments that did not fit.
 Text commandTailFrom(int argumentCount, char** arguments, int16_t* leftOut) {
+    if (leftOut != nullptr)
+        *leftOut = 0;
+    if (argumentCount < 2)
+        return Text{}; // the usual start: no locale to look up
     LocaleText locale;
     std::string tail;
     int16_t dropped = 0;

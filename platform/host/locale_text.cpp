@@ -46,7 +46,8 @@ class UseLocale {
 
 bool namesUtf8(const char* name) {
     for (const char* p = name; *p != '\0'; ++p)
-        if (strncasecmp(p, "utf-8", 5) == 0 || strncasecmp(p, "utf8", 4) == 0)
+        if ((*p == 'u' || *p == 'U') &&
+            (strncasecmp(p, "utf-8", 5) == 0 || strncasecmp(p, "utf8", 4) == 0))
             return true;
     return false;
 }
