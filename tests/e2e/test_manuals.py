@@ -35,6 +35,18 @@ def flat(text):
     return re.sub(r"\s+", " ", text)
 
 
+def vesks_three_texts():
+    """What a user reads of vesk: the README, the manual and --help."""
+    with open(os.path.join(SOURCE, "README.md")) as f:
+        readme = f.read()
+    return {
+        "README.md": readme,
+        "vesk.1": rendered("vesk.1"),
+        "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
+                                 text=True).stdout,
+    }
+
+
 class Manuals(unittest.TestCase):
     def test_mandoc_finds_nothing_to_warn_about(self):
         for page in PAGES:
@@ -45,29 +57,13 @@ class Manuals(unittest.TestCase):
                 self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
 
     def test_readme_manual_and_help_tell_the_same_story(self):
-        with open(os.path.join(SOURCE, "README.md")) as f:
-            readme = f.read()
-        texts = {
-            "README.md": readme,
-            "vesk.1": rendered("vesk.1"),
-            "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
-                                     text=True).stdout,
-        }
-        for name, text in texts.items():
+        for name, text in vesks_three_texts().items():
             for fact in VESK_FACTS:
                 with self.subTest(text=name, fact=fact):
                     self.assertIn(fact, flat(text))
 
     def test_readme_manual_and_help_give_the_images_places_in_the_order_they_are_read(self):
-        with open(os.path.join(SOURCE, "README.md")) as f:
-            readme = f.read()
-        texts = {
-            "README.md": readme,
-            "vesk.1": rendered("vesk.1"),
-            "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
-                                     text=True).stdout,
-        }
-        for name, text in texts.items():
+        for name, text in vesks_three_texts().items():
             with self.subTest(text=name):
                 text = flat(text)
                 at = text.index("XDG_CONFIG_HOME")
