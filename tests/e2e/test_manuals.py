@@ -17,7 +17,7 @@ MANUALS = os.path.join(os.path.dirname(vesk_binary()), "man")
 PAGES = ("vesk.1", "vesk-mod.1")
 
 # What each of the three must say, in the words each of them uses.
-VESK_FACTS = ("1200", "column 80", "/etc/xdg/vesk/", "Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
+VESK_FACTS = ("1200", "column 80", "at most 255 characters", "/etc/xdg/vesk/", "Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
               "shell", "COMSPEC", "SHELL", "/bin/sh", "~/.config/vesk/", "../share/vesk/",
               "vesk-mod", "Report problems on the project's issue tracker.")
 
