@@ -17,7 +17,7 @@ MANUALS = os.path.join(os.path.dirname(vesk_binary()), "man")
 PAGES = ("vesk.1", "vesk-mod.1")
 
 # What each of the three must say, in the words each of them uses.
-VESK_FACTS = ("1200", "column 80", "/etc/xdg/vesk/", "Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
+VESK_FACTS = ("1200", "column 80", "at most 255 characters", "/etc/xdg/vesk/", "Ins", "Alt-U", "Alt-J", "Ctrl-P", "Ctrl-N", "PgUp", "PgDn", "Home", "End", "Esc", ">NNN",
               "shell", "COMSPEC", "SHELL", "/bin/sh", "~/.config/vesk/", "../share/vesk/",
               "vesk-mod", "Report problems on the project's issue tracker.")
 
@@ -35,6 +35,18 @@ def flat(text):
     return re.sub(r"\s+", " ", text)
 
 
+def vesks_three_texts():
+    """What a user reads of vesk: the README, the manual and --help."""
+    with open(os.path.join(SOURCE, "README.md")) as f:
+        readme = f.read()
+    return {
+        "README.md": readme,
+        "vesk.1": rendered("vesk.1"),
+        "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
+                                 text=True).stdout,
+    }
+
+
 class Manuals(unittest.TestCase):
     def test_mandoc_finds_nothing_to_warn_about(self):
         for page in PAGES:
@@ -45,29 +57,13 @@ class Manuals(unittest.TestCase):
                 self.assertEqual((r.returncode, r.stdout + r.stderr), (0, ""))
 
     def test_readme_manual_and_help_tell_the_same_story(self):
-        with open(os.path.join(SOURCE, "README.md")) as f:
-            readme = f.read()
-        texts = {
-            "README.md": readme,
-            "vesk.1": rendered("vesk.1"),
-            "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
-                                     text=True).stdout,
-        }
-        for name, text in texts.items():
+        for name, text in vesks_three_texts().items():
             for fact in VESK_FACTS:
                 with self.subTest(text=name, fact=fact):
                     self.assertIn(fact, flat(text))
 
     def test_readme_manual_and_help_give_the_images_places_in_the_order_they_are_read(self):
-        with open(os.path.join(SOURCE, "README.md")) as f:
-            readme = f.read()
-        texts = {
-            "README.md": readme,
-            "vesk.1": rendered("vesk.1"),
-            "--help": subprocess.run([vesk_binary(), "--help"], capture_output=True,
-                                     text=True).stdout,
-        }
-        for name, text in texts.items():
+        for name, text in vesks_three_texts().items():
             with self.subTest(text=name):
                 text = flat(text)
                 at = text.index("XDG_CONFIG_HOME")

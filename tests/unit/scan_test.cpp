@@ -114,6 +114,26 @@ class ScanEntries : public test_support::InTemporaryDirectory {
         return found;
     }
 
+    // The names made in reverse of `order` in a directory of their own
+    // (on tmpfs where there is one, which gives them back in reverse), then
+    // scanned as "TEXT/colour", sorted.
+    std::vector<std::string> scanOfNamesMadeInReverse(const std::vector<std::string>& order) {
+        std::string directory = (std::filesystem::is_directory("/dev/shm") ? std::string("/dev/shm")
+                                                                           : root().string()) +
+                                "/vesk-scan-XXXXXX";
+        if (mkdtemp(directory.data()) == nullptr) {
+            ADD_FAILURE() << "mkdtemp: " << directory;
+            return {};
+        }
+        for (auto name = order.rbegin(); name != order.rend(); ++name)
+            std::ofstream(directory + "/" + *name) << "x";
+        std::string spec = "C:" + directory + "/*.*";
+        std::replace(spec.begin(), spec.end(), '/', '\\');
+        std::vector<std::string> found = scanSorted({spec});
+        std::filesystem::remove_all(directory);
+        return found;
+    }
+
     FileTypeTable fileTypes_;
     Text marks_ = textOf(".;:-=_+");
     CapturedPrompt prompt_;
@@ -244,7 +264,6 @@ TEST_F(ScanEntries, KeepsTheFirstTwelveHundredInNameOrder) {
 // between those kept so far; then the order breaks every 40 names; then name
 // order itself.
 TEST_F(ScanEntries, TheSameTwelveHundredInAnyOrderOfTheDirectory) {
-    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : root().string();
     const char* extensions[] = {"TXT", "COM", "ZIP", ""};
     std::vector<std::string> names, expected;
     for (int i = 0; i < 2700; ++i) {
@@ -268,14 +287,7 @@ TEST_F(ScanEntries, TheSameTwelveHundredInAnyOrderOfTheDirectory) {
         {"name order", &names}};
     for (const auto& [what, order] : orders) {
         SCOPED_TRACE(what);
-        std::string directory = base + "/vesk-scan-XXXXXX";
-        ASSERT_NE(mkdtemp(directory.data()), nullptr);
-        for (auto name = order->rbegin(); name != order->rend(); ++name)
-            std::ofstream(directory + "/" + *name) << "x";
-        std::string spec = "C:" + directory + "/*.*";
-        std::replace(spec.begin(), spec.end(), '/', '\\');
-        EXPECT_EQ(scanSorted({spec}), expected);
-        std::filesystem::remove_all(directory);
+        EXPECT_EQ(scanOfNamesMadeInReverse(*order), expected);
     }
 }
 
@@ -284,7 +296,6 @@ TEST_F(ScanEntries, TheSameTwelveHundredInAnyOrderOfTheDirectory) {
 // order, and in reverse with one name out of place, the first 1200 in name
 // order are kept.
 TEST_F(ScanEntries, TheSameTwelveHundredOfNamesWhoseTextsAreTheSame) {
-    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : root().string();
     std::vector<std::string> names, expected;
     for (int i = 0; i < 2500; ++i) {
         char name[32];
@@ -304,14 +315,7 @@ TEST_F(ScanEntries, TheSameTwelveHundredOfNamesWhoseTextsAreTheSame) {
         {"one out of place", &outOfPlace}};
     for (const auto& [what, order] : orders) {
         SCOPED_TRACE(what);
-        std::string directory = base + "/vesk-scan-XXXXXX";
-        ASSERT_NE(mkdtemp(directory.data()), nullptr);
-        for (auto name = order->rbegin(); name != order->rend(); ++name)
-            std::ofstream(directory + "/" + *name) << "x";
-        std::string spec = "C:" + directory + "/*.*";
-        std::replace(spec.begin(), spec.end(), '/', '\\');
-        EXPECT_EQ(scanSorted({spec}), expected);
-        std::filesystem::remove_all(directory);
+        EXPECT_EQ(scanOfNamesMadeInReverse(*order), expected);
     }
 }
 
