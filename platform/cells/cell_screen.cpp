@@ -31,12 +31,12 @@ void CellScreen::clear() {
 }
 
 void CellScreen::writeAt(const Text& text, int row, int column, uint8_t attribute) {
-    long offset = static_cast<long>(row - 1) * kColumns + (column - 1);
-    for (int16_t i = 1; i <= text.length(); ++i, ++offset) {
-        if (offset < 0 || offset >= static_cast<long>(cells.size()))
-            continue;
-        cells[static_cast<std::size_t>(offset)] = Cell{text.at(i), attribute};
-    }
+    // The part of the text that lands on the screen, found once.
+    const long start = static_cast<long>(row - 1) * kColumns + (column - 1);
+    const long first = std::max(0L, -start);
+    const long last = std::min<long>(text.length(), static_cast<long>(cells.size()) - start);
+    for (long i = first; i < last; ++i)
+        cells[static_cast<std::size_t>(start + i)] = Cell{text.bytes[i], attribute};
     changed = true;
 }
 
