@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,8 +43,14 @@ std::string startedAs(int argumentCount, char** arguments) {
 // /dev/null first. Lower numbers are checked first, so open() takes the one
 // that is free.
 void openStandardDescriptors() {
+    // One call tells all three apart: a closed one is POLLNVAL.
+    struct pollfd standard[3] = {
+        {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    const bool polled = poll(standard, 3, 0) >= 0;
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        const bool closed = polled ? (standard[fd].revents & POLLNVAL) != 0
+                                   : fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+        if (!closed)
             continue;
         int opened = open("/dev/null", O_RDWR);
         if (opened != fd) {
