@@ -3,6 +3,7 @@
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
@@ -44,11 +45,18 @@ std::string workingDirectory() {
 Text dosFormOfDirectory(const std::string& posixPath) {
     if (posixPath.empty() || posixPath[0] != '/')
         return Text{};
-    std::string path = LocaleText().toPc(posixPath);
+    std::string path = plainAscii(posixPath) ? posixPath : LocaleText().toPc(posixPath);
     // The prompt is console output, where these would end its row.
     for (char& c : path)
         if (c == '\n' || c == '\r')
             c = '?';
+    // The usual path, short and without empty parts, as it stands.
+    if (path.size() + 2 <= kLongest && path.find("//") == std::string::npos &&
+        (path.size() == 1 || path.back() != '/')) {
+        std::string full = "C:\\" + path.substr(1);
+        std::replace(full.begin(), full.end(), '/', '\\');
+        return textOfBytes(full);
+    }
     std::vector<std::string> parts;
     std::size_t from = 1;
     while (from < path.size()) {

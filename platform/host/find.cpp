@@ -28,14 +28,20 @@ struct Search {
     // name may reach past the records, into the spare bytes.
     alignas(8) char records[32768 + 8];
     std::string namePattern;
-    bool everyName = false; // the usual spec: no name need be matched
-    std::optional<LocaleText> locale;
+    bool everyName = false;           // the usual spec: no name need be matched
+    std::optional<LocaleText> locale; // looked up for the first text beyond ASCII
 };
 
 Search gSearch; // the one search under way
 
 Search& search() {
     return gSearch;
+}
+
+const LocaleText& localeOf(Search& s) {
+    if (!s.locale)
+        s.locale.emplace();
+    return *s.locale;
 }
 
 void endSearch(Search& s) {
@@ -73,8 +79,9 @@ Text findFirst(const Text& pattern) {
     if (s.namePattern.empty())
         return Text{};
     s.everyName = matchesEveryName(s.namePattern);
-    s.locale.emplace();
-    s.open = openEntries(s.locale->fromPc(directory.empty() ? "." : directory));
+    if (directory.empty())
+        directory = ".";
+    s.open = openEntries(plainAscii(directory) ? directory : localeOf(s).fromPc(directory));
     s.filled = s.at = 0;
     return findNext();
 }
@@ -110,12 +117,11 @@ bool copyPlainName(const char* raw, Text& found) {
 
 // Any other name: converted to PC characters, or too long for the loop
 // above. Apart, so that the usual names need none of its strings.
-[[gnu::noinline]] bool matchOther(const Search& s, const char* raw, unsigned char type,
-                                  Text& found) {
+[[gnu::noinline]] bool matchOther(Search& s, const char* raw, unsigned char type, Text& found) {
     std::string_view name(raw);
     std::string converted;
     if (!plainAscii(name)) {
-        converted = s.locale->toPc(name);
+        converted = localeOf(s).toPc(name);
         name = converted;
     }
     if (!(s.everyName || nameMatches(s.namePattern, name)) || !ordinaryFile(raw, type))

@@ -33,6 +33,8 @@ TEST(CurrentDirectory, DosFormAtMostFortyCharacters) {
          "ber"},
         {"/tmp/new\nline\r", "C:\\tmp\\new?line?"}, // would end the prompt's row
         {"/tmp/tab\t", "C:\\tmp\\tab\t"},
+        {"//srv//data/", "C:\\srv\\data"}, // empty parts are no folders
+        {"/srv/data/", "C:\\srv\\data"},
         {"", ""},
     };
     for (const Case& c : cases) {
