@@ -48,6 +48,7 @@ void endSearch(Search& s) {
     if (s.open)
         closeEntries();
     s.open = false;
+    s.filled = s.at = 0; // no record is left to look at
     s.locale.reset();
 }
 
@@ -92,7 +93,7 @@ namespace {
 // and any byte beyond ASCII are looked for: true for a plain ASCII name,
 // which is then the whole text. Only the name's words are written; the rest
 // of the text is never read.
-bool copyPlainName(const char* raw, Text& found) {
+[[gnu::always_inline]] inline bool copyPlainName(const char* raw, Text& found) {
     constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
     if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
         return false; // the bytes of a word stand the other way round
@@ -132,11 +133,14 @@ bool copyPlainName(const char* raw, Text& found) {
 
 } // namespace
 
-Text findNext() {
-    Search& s = search();
-    Text found; // made in the caller's place, by every path
+namespace {
+
+// Every path of the search over the records, the rest of findNext: the
+// next name into `found`, empty at the end.
+[[gnu::noinline]] void nextOfAny(Search& s, Text& found) {
+    found.count = 0;
     if (!s.open)
-        return found;
+        return;
     for (;;) {
         if (s.at >= s.filled) {
             s.filled = readEntries(s.records, sizeof s.records - 8);
@@ -157,12 +161,36 @@ Text findNext() {
         if (copyPlainName(raw, found)) { // most names
             if ((s.everyName || nameMatches(s.namePattern, bytesOf(found))) &&
                 ordinaryFile(raw, type))
-                return found;
+                return;
         } else if (matchOther(s, raw, type, found)) {
-            return found;
+            return;
         }
     }
     found.count = 0;
     endSearch(s);
+}
+
+} // namespace
+
+Text findNext() {
+    Search& s = search();
+    Text found; // made in the caller's place, by every path
+    // Most names of the usual spec: the next record is a regular file with
+    // a plain name. Tried with nothing to save and restore, the record left
+    // as it is for the full path when it is anything else.
+    if (s.at < s.filled && s.everyName) { // records only while a search is open
+        const char* record = s.records + s.at;
+        uint64_t inode;
+        std::memcpy(&inode, record, sizeof inode);
+        const char* raw = record + kRecordNameAt;
+        if (inode != 0 && raw[0] != '.' && record[kRecordTypeAt] == DT_REG &&
+            copyPlainName(raw, found)) {
+            unsigned short length;
+            std::memcpy(&length, record + kRecordLengthAt, sizeof length);
+            s.at += length;
+            return found;
+        }
+    }
+    nextOfAny(s, found);
     return found;
 }
