@@ -76,7 +76,8 @@ class CommandFaults(unittest.TestCase):
         t.send_text("trap '' HUP; sleep %s" % marker)
         t.send_keys("Enter")
         t.wait_until(lambda s: len(processes(marker)) == 1, what="the command running")
-        vesk = int(open(os.path.join(self.dir, "pid")).read())
+        with open(os.path.join(self.dir, "pid")) as f:
+            vesk = int(f.read())
         shell = children(vesk)
         self.assertEqual(len(shell), 1)
         self.assertEqual(len(os.listdir(self.temporary)), 2)
@@ -85,8 +86,8 @@ class CommandFaults(unittest.TestCase):
         os.kill(vesk, signal.SIGTERM)
         t.wait_until(lambda s: os.path.exists(os.path.join(self.dir, "status")), timeout=8,
                      what="vesk to end")
-        self.assertEqual(open(os.path.join(self.dir, "status")).read().strip(),
-                         str(128 + signal.SIGTERM))
+        with open(os.path.join(self.dir, "status")) as f:
+            self.assertEqual(f.read().strip(), str(128 + signal.SIGTERM))
         self.wait_gone(shell + processes(marker), "the command")
         self.assertEqual(os.listdir(self.temporary), [])
 
@@ -211,8 +212,16 @@ class CtrlCAtTheEdgesOfACommand(unittest.TestCase):
                     os.write(fd, b"\r")
                 except OSError:
                     break
-            _, status = os.waitpid(pid, 0)
-            return status
+            # Bounded: a vesk that never ends fails this try, not the run.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                done, status = os.waitpid(pid, os.WNOHANG)
+                if done:
+                    return status
+                time.sleep(0.02)
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            self.fail("vesk did not end after its empty line")
         finally:
             os.close(fd)
 
