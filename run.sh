@@ -9,10 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="${VESK_RUN_BUILD_DIR:-$here/build}"
 . "$here/scripts/ensure-packages.sh"
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/term.h:libncurses-dev pkg-config:pkgconf
-multiarch=$(g++ -print-multiarch 2>/dev/null || true)
-case "$multiarch" in
-x86_64-*) ensure_packages "/usr/include/$multiarch/gnu/stubs-32.h:g++-multilib" ;;
-esac
+ensure_dos_toolchain
 
 log=$(mktemp "${TMPDIR:-/tmp}/vesk-build-XXXXXX")
 trap 'rm -f "$log"' EXIT

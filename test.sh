@@ -11,12 +11,7 @@ ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtes
     bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
     /usr/lib/python3/dist-packages/PIL:python3-pil /usr/lib/python3/dist-packages/unicorn:python3-unicorn \
     /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core dosbox:dosbox
-# The DOS programs need g++'s 32-bit support, which it has on x86 alone;
-# the compiler names its own multiarch directory.
-multiarch=$(g++ -print-multiarch 2>/dev/null || true)
-case "$multiarch" in
-x86_64-*) ensure_packages "/usr/include/$multiarch/gnu/stubs-32.h:g++-multilib" ;;
-esac
+ensure_dos_toolchain
 
 # The fuzz targets' compiler and runtime: installed where packages can be
 # (CI); elsewhere the fuzzing is skipped without them.

@@ -1,4 +1,5 @@
-# Sourced by run.sh and test.sh: ensure_packages CHECK:PACKAGE ...
+# Sourced by run.sh and test.sh: ensure_packages CHECK:PACKAGE ...,
+# ensure_dos_toolchain.
 # A check is a command name, or a path that must exist.
 ensure_packages() {
     local need=() item check package
@@ -21,4 +22,14 @@ ensure_packages() {
         echo "install them with: sudo apt-get install ${need[*]}" >&2
         exit 1
     fi
+}
+
+# The DOS programs need g++'s 32-bit support, which it has on x86 alone;
+# the compiler names its own multiarch directory.
+ensure_dos_toolchain() {
+    local multiarch
+    multiarch=$(g++ -print-multiarch 2>/dev/null || true)
+    case "$multiarch" in
+    x86_64-*) ensure_packages "/usr/include/$multiarch/gnu/stubs-32.h:g++-multilib" ;;
+    esac
 }
