@@ -8,10 +8,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import vesk_binary  # noqa: E402
+from tmux_harness import SOURCE, vesk_binary  # noqa: E402
 
-SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # As the build made them from man/*.in, for its install prefix.
 MANUALS = os.path.join(os.path.dirname(vesk_binary()), "man")
 PAGES = ("vesk.1", "vesk-mod.1")

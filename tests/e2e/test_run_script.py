@@ -11,10 +11,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession  # noqa: E402
+from tmux_harness import SOURCE, TmuxSession  # noqa: E402
 
-SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 # Configure says a line; the build says its percentages, waits for the
 # test to see one of them, then writes a "vesk" that shows its arguments

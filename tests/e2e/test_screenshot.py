@@ -10,10 +10,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import vesk_binary  # noqa: E402
+from tmux_harness import SOURCE, vesk_binary  # noqa: E402
 
-SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCRIPT = os.path.join(SOURCE, "tools", "screenshot.py")
 
 # What the test reads of a picture: its size and its pixels counted by colour.

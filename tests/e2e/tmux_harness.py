@@ -67,6 +67,11 @@ or 16-255 for other palette colours.
 _SGR = re.compile(r"\x1b\[([0-9;:]*)([A-Za-z])")
 
 
+# The source tree (the one ctest gives, else the one holding this file).
+SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
 def dos_path(path):
     """A directory as vesk shows it in a prompt: drive C: with backslashes."""
     return "C:" + os.path.realpath(path).replace("/", "\\")
