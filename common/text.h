@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 template <int16_t Capacity> struct FixedText {
-    // Only the first `count` are ever read: a new text does not clear the
-    // rest, which in the DOS image alone saves over a kilobyte of code.
+    // Only the first `count` are ever read, so the rest is left as it was
+    // found: clearing it cost over a kilobyte of code in the DOS image.
     uint8_t bytes[Capacity];
     int16_t count = 0;
 

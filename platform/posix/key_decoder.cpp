@@ -420,10 +420,15 @@ bool restOfMarker(const uint8_t* b, size_t n, const DecodeOptions& options, Deco
 
 size_t pasteMarkerBegun(const uint8_t* bytes, size_t count, size_t seen, bool inPaste) {
     const char* marker = inPaste ? kPasteEnd : kPasteStart;
-    if (count == 0 || seen + count >= kPasteMarkerLength ||
-        std::memcmp(bytes, marker + seen, count) != 0)
+    if (count == 0)
         return 0;
-    return seen + count;
+    if (seen + count < kPasteMarkerLength && std::memcmp(bytes, marker + seen, count) == 0)
+        return seen + count;
+    // Bytes that do not go on from what was seen may begin a marker of their
+    // own (an ESC soon after an Esc).
+    if (seen != 0 && count < kPasteMarkerLength && std::memcmp(bytes, marker, count) == 0)
+        return count;
+    return 0;
 }
 
 Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& options) {

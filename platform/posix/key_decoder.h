@@ -56,7 +56,8 @@ Decoded decodeKey(const uint8_t* bytes, size_t count, const DecodeOptions& optio
 
 // How many bytes of a paste marker (the end within a paste, else the start)
 // `seen` earlier bytes and all of `bytes` make up, when together they begin
-// it and are not yet the whole of it; 0 otherwise.
+// it and are not yet the whole of it; else how many `bytes` alone make up
+// when they begin one; 0 otherwise.
 size_t pasteMarkerBegun(const uint8_t* bytes, size_t count, size_t seen, bool inPaste);
 
 // How many bytes at the start of `bytes` are the rest of an overlong

@@ -166,6 +166,11 @@ TEST(Keyboard, APasteMarkerSplitAcrossReadsIsStillOne) {
         {"start split after its ESC", {"\x1b", "[200~touch X\r\x1b[201~"}, 80, "touch X"},
         {"start split after ESC [", {"\x1b[", "200~touch X\r\x1b[201~"}, 80, "touch X"},
         {"start split before its end", {"\x1b[200", "~touch X\r\x1b[201~"}, 80, "touch X"},
+        // Esc to clear the line, then a paste whose start is split.
+        {"start split after its ESC, Esc just before",
+         {"\x1b", "\x1b", "[200~touch X\r\x1b[201~"},
+         80,
+         "touch X"},
         // Esc typed alone, and keys long after it, are still keys.
         {"Esc, then the same bytes typed later", {"\x1b", "[200~a\r"}, 1500, "^[200~a|"},
     };
@@ -173,8 +178,9 @@ TEST(Keyboard, APasteMarkerSplitAcrossReadsIsStillOne) {
         SCOPED_TRACE(c.what);
         // A lone ESC taken for Esc before its rest came acts as Esc, which
         // only clears the line; a machine too busy to see the pause may not.
+        // Leading Escs are therefore not counted.
         std::string keys = keysOf(c.parts, c.pauseMs);
-        if (keys.size() > 1 && keys[0] == '^' && c.keys[0] != '^')
+        while (keys.size() > 1 && keys[0] == '^' && c.keys[0] != '^')
             keys.erase(0, 1);
         EXPECT_EQ(keys, c.keys);
         EXPECT_FALSE(posix::session().inPaste);
