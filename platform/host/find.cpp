@@ -83,7 +83,6 @@ Text findFirst(const Text& pattern) {
     if (directory.empty())
         directory = ".";
     s.open = openEntries(plainAscii(directory) ? directory : localeOf(s).fromPc(directory));
-    s.filled = s.at = 0;
     return findNext();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/host/image_file.h"
 
+#include "platform/host/path_name.h"
+
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -43,16 +45,9 @@ std::vector<std::string> systemConfigDirectories() {
     const char* value = std::getenv("XDG_CONFIG_DIRS");
     std::string list = value != nullptr && *value != '\0' ? value : "/etc/xdg";
     std::vector<std::string> directories;
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        std::size_t colon = list.find(':', from);
-        if (colon == std::string::npos)
-            colon = list.size();
-        std::string entry = list.substr(from, colon - from);
+    for (const std::string& entry : pathListEntries(list))
         if (!entry.empty() && entry[0] == '/')
             directories.push_back(entry + "/vesk/");
-        from = colon + 1;
-    }
     return directories;
 }
 

@@ -48,7 +48,8 @@ void explainMissing(const std::string& path) {
 // The file named on the command line, by the same path rules the opening
 // follows (C: and backslashes as on vesk's command line).
 bool namedImage(const char* argument, Text& name) {
-    const std::string pc = host::LocaleText().toPc(argument);
+    const host::LocaleText locale;
+    const std::string pc = locale.toPc(argument);
     name = host::textOfBytes(pc);
     if (pc.size() > static_cast<std::size_t>(Text::capacity())) {
         // Shortened, so that the refusal's line keeps its reason.
@@ -61,7 +62,7 @@ bool namedImage(const char* argument, Text& name) {
         errno = ENOENT;
         return false;
     }
-    path = host::LocaleText().fromPc(path);
+    path = locale.fromPc(path);
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return true;

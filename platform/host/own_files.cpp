@@ -30,17 +30,10 @@ std::string locateProgram(const char* argv0) {
     if (name.find('/') != std::string::npos)
         return resolved(name);
     const char* searchPath = std::getenv("PATH");
-    std::string list = searchPath != nullptr ? searchPath : "";
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        std::size_t colon = list.find(':', from);
-        if (colon == std::string::npos)
-            colon = list.size();
-        std::string dir = list.substr(from, colon - from);
+    for (const std::string& dir : pathListEntries(searchPath != nullptr ? searchPath : "")) {
         std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0)
             return resolved(candidate);
-        from = colon + 1;
     }
     return std::string();
 }

@@ -9,7 +9,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import ENTER, DosDrive, build_dir, line  # noqa: E402
+from dosbox_harness import ENTER, DosDrive, build_dir  # noqa: E402
 
 IMAGE_SIZE = 9030
 WINDOWS = ((140, 195), (7784, 7860))

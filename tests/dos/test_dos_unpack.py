@@ -5,7 +5,6 @@ packer choose each kind of item."""
 
 import os
 import random
-import shutil
 import struct
 import subprocess
 import sys

@@ -21,7 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_terminal import PROMPT_ROW, wrapped  # noqa: E402
-from tmux_harness import TmuxSession, processes, vesk_binary  # noqa: E402
+from tmux_harness import TmuxSession, processes, running, vesk_binary  # noqa: E402
 
 
 def children(parent):
@@ -35,14 +35,6 @@ def children(parent):
         except (OSError, ValueError, IndexError):
             pass
     return found
-
-
-def running(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 def unique_seconds(number):

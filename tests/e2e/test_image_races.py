@@ -10,16 +10,11 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_modifier import NUMBER_PROMPT, colour_of, type_of, with_rule  # noqa: E402
-from tmux_harness import vesk_binary  # noqa: E402
-
-
-def plain_env():
-    return {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+from tmux_harness import plain_env, vesk_binary  # noqa: E402
 
 
 def modifier(cwd, keys):

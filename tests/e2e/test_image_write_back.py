@@ -13,13 +13,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_modifier import with_rule  # noqa: E402
-from tmux_harness import vesk_binary  # noqa: E402
+from tmux_harness import plain_env, vesk_binary  # noqa: E402
 
 CHANGE = b"3\r.CMD\r4\r999\r"
-
-
-def plain_env():
-    return {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
 
 
 def namespace_command():

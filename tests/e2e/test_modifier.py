@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import PAUSE, TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import PAUSE, TmuxSession, plain_env, vesk_binary, with_prompt_row  # noqa: E402
 
 IMAGE_SIZE = 9030
 DEFAULT_TYPES = [".COM", ".EXE", ".BAT", ".BAS", ".PAS", ".DOC", ".TXT", "READ", ".LZH", ".ZIP"]
@@ -202,7 +202,7 @@ class PipedModifierTest(unittest.TestCase):
             self.original = f.read()
 
     def run_modifier(self, keys, **streams):
-        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        env = plain_env()
         streams.setdefault("stdout", subprocess.DEVNULL)
         streams.setdefault("stderr", subprocess.PIPE)
         return subprocess.run([vesk_binary("vesk-mod")], input=keys, cwd=self.dir, env=env,
@@ -230,7 +230,7 @@ class PipedModifierTest(unittest.TestCase):
         command = [vesk_binary("vesk-mod")]
         if os.geteuid() == 0:  # root may write anything: run as nobody
             command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
-        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        env = plain_env()
         r = subprocess.run(command, input=b"1\r#\r\r999\r", cwd=self.dir, env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
         self.assertEqual((r.returncode, r.stderr), (1, b"vesk-mod: VESK.COM: Permission denied\n"))
@@ -284,7 +284,7 @@ class NamedImageTest(unittest.TestCase):
         shutil.copy2(self.image_path, self.named)
 
     def run_named(self, keys, *arguments):
-        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+        env = plain_env()
         return subprocess.run([vesk_binary("vesk-mod")] + list(arguments), input=keys,
                               cwd=self.dir, env=env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=10)

@@ -13,7 +13,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import PAUSE, TmuxSession, processes, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import (PAUSE, TmuxSession, dos_path, processes, running,  # noqa: E402
+                          vesk_binary, with_prompt_row)
 
 PROMPT_ROW = "C:\\WORK>vesk"
 SIZES = ((80, 25), (80, 24))
@@ -101,7 +102,7 @@ class Terminal(unittest.TestCase):
     def test_without_a_prompt_above_the_cursor_the_default_prompt_is_used(self):
         # The directory as drive C: shows it, then ">"; the scroll marks and
         # "No Files." take attribute 7 from the row put above the cursor.
-        prompt = "C:" + os.path.realpath(self.dir).replace("/", "\\") + "> "
+        prompt = dos_path(self.dir) + "> "
         self.assertLessEqual(len(prompt), 42, "a temporary directory this long is cut")
         starts = (("on the top row", 80, "printf '\\033[H\\033[2J'"),
                   ("no '>' in the row", 80, "printf '\\033[1;33;44m%s\\033[0m\\n' 'C:\\WORK vesk'"),
@@ -238,7 +239,6 @@ class Terminal(unittest.TestCase):
         # prints without colours of its own, the pause and the blanks after
         # it are drawn in the cells' attribute 7, grey on black, whatever
         # colours the command left set.
-        pause = "Press Enter to continue."
         grey_on_black = (7, 0)
         for command, output in (
                 ("echo plain", "plain"),
@@ -254,7 +254,7 @@ class Terminal(unittest.TestCase):
                 t.wait_for_text("continue.")
                 t.wait_stable()
                 rows = t.text_rows()
-                at = [i for i, r in enumerate(rows) if r.startswith(pause)][0]
+                at = [i for i, r in enumerate(rows) if r.startswith(PAUSE)][0]
                 cells = t.styled_cells()
                 # The pause's row and every row below it, blanks included.
                 for row in range(at, len(rows)):
@@ -299,13 +299,6 @@ class Terminal(unittest.TestCase):
         # passes it on instead of waiting for a command nobody can see. A
         # fatal signal does the same on its way out. Either way the two
         # temporary files of the command are gone.
-        def ended(pid):
-            try:
-                with open("/proc/%s/stat" % pid) as f:
-                    return f.read().split()[2] == "Z"
-            except OSError:
-                return True
-
         cases = (("hang-up", None), ("SIGTERM", signal.SIGTERM), ("SIGSEGV", signal.SIGSEGV),
                  ("SIGXCPU", signal.SIGXCPU))
         for number, (name, sig) in enumerate(cases):
@@ -336,7 +329,7 @@ class Terminal(unittest.TestCase):
                     self.assertEqual(self.wait_file(t, "status"), str(128 + sig))
 
                 deadline = time.monotonic() + 5
-                while processes(marker) or not ended(vesk_pid):
+                while processes(marker) or running(vesk_pid):
                     if time.monotonic() > deadline:
                         self.fail("the command or vesk still runs after the " + name)
                     time.sleep(0.02)
@@ -401,14 +394,8 @@ class Terminal(unittest.TestCase):
 
     def wait_process_ended(self, pid, what):
         """Gone, or a zombie left to whoever took it over from vesk."""
-        def running():
-            try:
-                with open("/proc/%s/stat" % pid) as f:
-                    return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-            except OSError:
-                return False
         deadline = time.monotonic() + 5
-        while running():
+        while running(pid):
             if time.monotonic() > deadline:
                 self.fail(what + ": still runs")
             time.sleep(0.02)

@@ -94,6 +94,20 @@ def processes(word):
     return found
 
 
+def running(pid):
+    """Whether the process runs: neither gone nor a zombie."""
+    try:
+        with open("/proc/%d/stat" % int(pid)) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def plain_env():
+    """This process's environment without the tmux it may run inside."""
+    return {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+
+
 def with_prompt_row(row, *command):
     """A shell command that prints `row` and a line end, then execs `command`.
 
