@@ -1,10 +1,11 @@
 #include "platform/posix/colour_map.h"
 
+#include "common/attribute.h"
+
 namespace posix {
 
 namespace {
 
-constexpr int kLightGrey = 7;
 constexpr int kBlack = 0;
 constexpr int kBright = 8;
 constexpr int kBlinkBit = 0x80;

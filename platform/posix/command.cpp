@@ -36,8 +36,8 @@ void redrawAfterCursor() {
         return;
     const size_t from = static_cast<size_t>((row - 1) * posix::kColumns + column - 1);
     // A NUL in attribute 0 is nothing the program draws: every cell differs.
-    for (size_t i = from; i < t.cells.size(); ++i)
-        t.cells[i] = posix::Cell{0, 0};
+    if (from < t.cells.size())
+        cells::fillCells(t.cells.data() + from, t.cells.size() - from, posix::Cell{0, 0});
 }
 
 } // namespace

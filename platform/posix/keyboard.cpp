@@ -88,7 +88,8 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
         }
         if (d.status != posix::Decoded::incomplete) {
             s.markerSeen = givenUp;
-            s.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
+            if (givenUp != 0) // read only while a beginning counts
+                s.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
             s.pending.erase(0, d.length);
             s.skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
