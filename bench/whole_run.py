@@ -327,7 +327,7 @@ def instruction_counts(args, env):
 
 
 def summary(args):
-    """Each figure the issue of these targets names, against its target."""
+    """Each figure against the target it is meant to stay within."""
     rows = []
 
     def worst(order, figure):

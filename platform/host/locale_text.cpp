@@ -92,10 +92,6 @@ bool namesCLocale(const char* name) {
 
 } // namespace
 
-const char* missingLocaleFallback() {
-    return namesUtf8(namedLocale()) ? "C.UTF-8" : "C";
-}
-
 LocaleText::LocaleText() {
     const char* name = namedLocale();
     // Such a locale, installed or not, reads UTF-8 (C.UTF-8 stands in for

@@ -11,11 +11,6 @@
 
 namespace host {
 
-// The locale to use when the one the environment names is not installed on
-// this system: "C.UTF-8" when its name says UTF-8 (the terminal most likely
-// speaks it), else "C".
-const char* missingLocaleFallback();
-
 // Bytes below 0x80 only: the same in every locale and in the PC set.
 bool plainAscii(std::string_view text);
 

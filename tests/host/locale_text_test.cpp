@@ -41,13 +41,15 @@ TEST(LocaleText, NoLocaleNamedIsTheCLocale) {
     EXPECT_EQ(text.toPc("caf\xc3\xa9"), "caf??");
 }
 
-TEST(LocaleText, FallbackFollowsTheFirstNamedVariable) {
+// The first variable set and not empty names the locale: LC_ALL, LC_CTYPE,
+// then LANG.
+TEST(LocaleText, TheFirstNamedVariableDecides) {
     ScopedEnv all("LC_ALL", nullptr);
     ScopedEnv ctype("LC_CTYPE", "");
     ScopedEnv lang("LANG", "xx_NOWHERE.UTF-8");
-    EXPECT_STREQ(host::missingLocaleFallback(), "C.UTF-8");
+    EXPECT_TRUE(host::LocaleText().utf8());
     ScopedEnv ctype2("LC_CTYPE", "xx_NOWHERE.ISO-8859-1");
-    EXPECT_STREQ(host::missingLocaleFallback(), "C");
+    EXPECT_FALSE(host::LocaleText().utf8());
 }
 
 } // namespace
