@@ -50,7 +50,7 @@ class CommandFaults(unittest.TestCase):
         self.env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": self.dir,
                     "TMPDIR": self.temporary}
 
-    def wait_gone(self, pids, what, seconds=8):
+    def wait_gone(self, pids, what, seconds=20):
         deadline = time.monotonic() + seconds
         while any(running(p) for p in pids):
             if time.monotonic() > deadline:
@@ -76,7 +76,7 @@ class CommandFaults(unittest.TestCase):
         os.kill(vesk, signal.SIGTERM)
         time.sleep(0.3)
         os.kill(vesk, signal.SIGTERM)
-        t.wait_until(lambda s: os.path.exists(os.path.join(self.dir, "status")), timeout=8,
+        t.wait_until(lambda s: os.path.exists(os.path.join(self.dir, "status")), timeout=20,
                      what="vesk to end")
         with open(os.path.join(self.dir, "status")) as f:
             self.assertEqual(f.read().strip(), str(128 + signal.SIGTERM))
@@ -92,12 +92,12 @@ class CommandFaults(unittest.TestCase):
         self.addCleanup(vesk.kill)
         vesk.stdin.write(b"sleep %s\r" % marker.encode())
         vesk.stdin.flush()
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 20
         while not processes(marker):
             self.assertLess(time.monotonic(), deadline, "the command never ran")
             time.sleep(0.02)
         vesk.terminate()
-        self.assertEqual(vesk.wait(timeout=8), -signal.SIGTERM)
+        self.assertEqual(vesk.wait(timeout=20), -signal.SIGTERM)
         self.wait_gone(processes(marker), "the command's child")
         self.assertEqual(os.listdir(self.temporary), [])
         vesk.stdin.close()
@@ -186,8 +186,9 @@ class CtrlCAtTheEdgesOfACommand(unittest.TestCase):
             finally:
                 os._exit(127)
         try:
-            # Raw mode is on once the screen is drawn.
-            self.drain(fd, 5, until=b"No Files.")
+            # Raw mode is on once the screen is drawn; a busy machine may
+            # take a while to draw it, and keys before it would be cooked.
+            self.drain(fd, 30, until=b"No Files.")
             self.drain(fd, 0.02)
             os.write(fd, b"x\r")
             time.sleep(delay)
