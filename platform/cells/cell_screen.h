@@ -92,5 +92,9 @@ struct CellScreen {
 
 // The screen of the backend linked in; screen_operations.cpp works on it.
 CellScreen& activeScreen();
+// The same screen for a change that neither reads nor moves what it holds
+// (whether the cursor shows): a backend still reading back its start
+// screen goes on meanwhile.
+CellScreen& activeScreenUnread();
 
 } // namespace cells

@@ -27,8 +27,9 @@ void placeCursor(int16_t row, int16_t column, int16_t show) {
 }
 
 void showCursor() {
-    activeScreen().cursorVisible = true;
-    activeScreen().changed = true;
+    cells::CellScreen& s = cells::activeScreenUnread();
+    s.cursorVisible = true;
+    s.changed = true;
 }
 
 void clearScreen() {

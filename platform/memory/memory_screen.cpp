@@ -129,6 +129,10 @@ CellScreen& activeScreen() {
     return memory::screen();
 }
 
+CellScreen& activeScreenUnread() {
+    return memory::screen();
+}
+
 } // namespace cells
 
 using memory::screen;

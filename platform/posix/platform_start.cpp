@@ -154,6 +154,7 @@ void startPlatform(int argumentCount, char** arguments) {
     s.terminal.columns = columns;
     s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
+    posix::startTmuxQuestion();
     posix::setUpTerminal();
     posix::captureStartScreen();
 }

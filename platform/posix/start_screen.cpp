@@ -5,24 +5,18 @@
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
 #include "platform/host/whole_io.h"
+#include "platform/posix/query_child.h"
 #include "platform/posix/start_rows.h"
 #include "platform/posix/terminal.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace posix {
 
@@ -33,60 +27,6 @@ struct StartScreen {
     int cursorColumn = 1;
     std::vector<Cell> rowAbove; // empty: not read
 };
-
-// Runs a program and gives what it printed; false when it could not run,
-// failed, or took longer than a second.
-bool runForOutput(const std::vector<std::string>& argv, std::string& output) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return false;
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(1);
-    bool timedOut = false;
-    char buffer[1024];
-    for (;;) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        struct pollfd p = {pipeEnds[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) < 0)
-            continue;
-        ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-        if (n > 0)
-            output.append(buffer, static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    close(pipeEnds[0]);
-    if (timedOut)
-        kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string terminalName() {
     const char* name = ttyname(STDOUT_FILENO);
@@ -111,44 +51,107 @@ std::string tmuxProgram(const char* server) {
     return "tmux";
 }
 
+// What tmux is asked at start, while its answer is on the way.
+struct TmuxQuestion {
+    std::string tmux; // empty: not in tmux
+    std::string pane;
+    QueryChild child;
+    // The child reads its commands from its input (`source-file -`): it
+    // was started before the cursor was known and is asked once it is.
+    bool givenCommands = false;
+    bool waiting = false; // its answer is still to be taken
+    int row = 0, column = 0;
+    StartScreen start;
+};
+
+TmuxQuestion& question() {
+    static TmuxQuestion q;
+    return q;
+}
+
+// A pane name that can be written in a command file as it is, quoted.
+bool plainPane(const std::string& pane) {
+    return std::all_of(pane.begin(), pane.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '%';
+    });
+}
+
+// One tmux command gives the pane's terminal and the row above the cursor
+// together; on the top row, the terminal alone.
+std::vector<std::string> tmuxArguments(const TmuxQuestion& q) {
+    std::vector<std::string> words = {"display-message", "-p", "-t", q.pane, "#{pane_tty}"};
+    const std::string above = std::to_string(q.row - 2); // counted from 0
+    if (q.row > 1)
+        words.insert(words.end(), {";", "capture-pane", "-p", "-e", "-N", "-t", q.pane, "-S", above,
+                                   "-E", above});
+    return words;
+}
+
+// The same command as a line of a tmux command file.
+std::string tmuxCommandLine(const TmuxQuestion& q) {
+    std::string line;
+    for (const std::string& word : tmuxArguments(q))
+        line += (line.empty() ? "" : " ") + (word == ";" ? word : "'" + word + "'");
+    return line + "\n";
+}
+
 // Inside tmux, the pane this program's terminal is. The pane answers a
-// cursor report itself, without a process; then one tmux command gives the
-// pane's terminal and the row above the cursor together. Each tmux command
-// costs about as much as the whole listing.
-bool readFromTmux(StartScreen& start) {
-    const char* server = std::getenv("TMUX");
-    const char* pane = std::getenv("TMUX_PANE");
-    if (!server || !*server || !pane || !*pane)
+// cursor report itself, without a process; the row above the cursor needs
+// a tmux client, which costs more than the whole listing: it is started
+// first, and given its command once the cursor is known.
+bool askTmux(TmuxQuestion& q) {
+    if (q.tmux.empty())
         return false;
-    const std::string tmux = tmuxProgram(server);
     int row = 0, column = 0;
     if (askCursorPosition(row, column)) {
-        start.cursorRow = row; // the terminal's answer, whichever it is
-        start.cursorColumn = column;
+        q.start.cursorRow = row; // the terminal's answer, whichever it is
+        q.start.cursorColumn = column;
     } else {
         std::string out;
         int x = 0, y = 0;
-        if (!runForOutput({tmux, "display-message", "-p", "-t", pane, "#{cursor_x} #{cursor_y}"},
-                          out) ||
-            std::sscanf(out.c_str(), "%d %d", &x, &y) != 2)
+        if (!runForOutput(
+                {q.tmux, "display-message", "-p", "-t", q.pane, "#{cursor_x} #{cursor_y}"}, out) ||
+            std::sscanf(out.c_str(), "%d %d", &x, &y) != 2) {
+            abandonQuery(q.child);
             return false;
+        }
         row = y + 1;
         column = x + 1;
     }
-    std::vector<std::string> command = {tmux, "display-message", "-p", "-t", pane, "#{pane_tty}"};
-    const std::string above = std::to_string(row - 2); // counted from 0
-    if (row > 1)
-        command.insert(command.end(), {";", "capture-pane", "-p", "-e", "-N", "-t", pane, "-S",
-                                       above, "-E", above});
+    q.row = row;
+    q.column = column;
+    // The pane has shown everything written before its answer: a command
+    // sent from now on sees the screen as it is.
+    if (q.givenCommands) {
+        sendQuery(q.child, tmuxCommandLine(q));
+        return true;
+    }
+    std::vector<std::string> command = tmuxArguments(q);
+    command.insert(command.begin(), q.tmux);
+    return startQuery(q.child, command, false);
+}
+
+// tmux's answer, and whether it is this pane's.
+bool answerOfTmux(TmuxQuestion& q) {
+    const std::string tty = terminalName();
     std::string out;
-    if (!runForOutput(command, out))
+    bool answered = takeAnswer(q.child, q.row > 1 ? 2 : 1, out);
+    if (!answered && q.givenCommands && out.find('\n') == std::string::npos && !q.child.timedOut) {
+        // A tmux that takes no commands from its input: asked directly.
+        std::vector<std::string> command = tmuxArguments(q);
+        command.insert(command.begin(), q.tmux);
+        out.clear();
+        answered = runForOutput(command, out);
+    }
+    if (!answered)
         return false;
     const size_t lineEnd = out.find('\n');
-    if (out.substr(0, lineEnd) != terminalName())
+    if (out.substr(0, lineEnd) != tty)
         return false; // TMUX came from elsewhere: this is not its pane
-    start.cursorRow = row;
-    start.cursorColumn = column;
-    if (row > 1 && lineEnd != std::string::npos) {
+    StartScreen& start = q.start;
+    start.cursorRow = q.row;
+    start.cursorColumn = q.column;
+    if (q.row > 1 && lineEnd != std::string::npos) {
         std::string line = out.substr(lineEnd + 1);
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
@@ -209,13 +212,12 @@ bool readFromConsole(StartScreen& start) {
     return ok;
 }
 
-} // namespace
-
-void captureStartScreen() {
+// The start screen into the model, from what tmux gave (`fromTmux`) or
+// else from the console or the terminal alone.
+void settleStartScreen(StartScreen& start, bool fromTmux) {
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
-    StartScreen start;
-    if (s.outputIsTerminal && (readFromTmux(start) || readFromConsole(start))) {
+    if (s.outputIsTerminal && (fromTmux || readFromConsole(start))) {
         s.answersReports = true; // both answer where the cursor is, later on
     } else if (s.outputIsTerminal) {
         int row = 0, column = 0;
@@ -244,6 +246,40 @@ void captureStartScreen() {
     s.terminal.untrusted = true;
     s.terminal.repaintAll = false;
     m.changed = true;
+}
+
+} // namespace
+
+void startTmuxQuestion() {
+    TmuxQuestion& q = question();
+    const char* server = std::getenv("TMUX");
+    const char* pane = std::getenv("TMUX_PANE");
+    if (!session().outputIsTerminal || !server || !*server || !pane || !*pane)
+        return;
+    q.tmux = tmuxProgram(server);
+    q.pane = pane;
+    // The client's own start (loading, connecting) runs beside ours.
+    q.givenCommands = plainPane(q.pane) && startQuery(q.child, {q.tmux, "source-file", "-"}, true);
+}
+
+void captureStartScreen() {
+    TmuxQuestion& q = question();
+    if (session().outputIsTerminal && askTmux(q))
+        q.waiting = true;
+    else
+        settleStartScreen(q.start, false);
+}
+
+void finishStartScreen() {
+    TmuxQuestion& q = question();
+    if (!q.waiting)
+        return;
+    q.waiting = false;
+    settleStartScreen(q.start, answerOfTmux(q));
+}
+
+void reapStartQuestion(bool now) {
+    reapQuery(question().child, now);
 }
 
 } // namespace posix

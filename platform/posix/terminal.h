@@ -93,7 +93,18 @@ bool fillInput(int milliseconds);
 bool askCursorPosition(int& row, int& column);
 
 // start_screen.cpp
+// Inside tmux, a tmux client started before the terminal is set up, so
+// that its own start runs beside the program's; it is asked once the
+// cursor is known.
+void startTmuxQuestion();
 // The cursor and the row above it as the terminal shows them at start.
+// tmux's answer may still be on its way: finishStartScreen takes it.
 void captureStartScreen();
+// The start screen into the model, once: before anything reads, changes or
+// shows it. Nothing to do after the first time.
+void finishStartScreen();
+// The tmux client whose answer was taken, reaped once it has gone; `now`
+// ends it first if it has not.
+void reapStartQuestion(bool now);
 
 } // namespace posix

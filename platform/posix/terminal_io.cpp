@@ -260,6 +260,8 @@ bool signalsNoted() {
 }
 
 void takeSignals() {
+    finishStartScreen();
+    reapStartQuestion(false);
     TerminalSession& s = session();
     if (gHungUp)
         s.inputEnded = true;
@@ -312,6 +314,7 @@ void renderIfChanged() {
 
 void suspendTerminal() {
     render();
+    reapStartQuestion(true);
     restoreTerminal();
 }
 

@@ -24,6 +24,11 @@ void copyTopRows(const ScreenModel& screen, int terminalRows, cells::CellRows& i
 namespace cells {
 
 CellScreen& activeScreen() {
+    posix::finishStartScreen();
+    return posix::session().screen;
+}
+
+CellScreen& activeScreenUnread() {
     return posix::session().screen;
 }
 

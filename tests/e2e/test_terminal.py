@@ -115,6 +115,45 @@ class Terminal(unittest.TestCase):
                 self.assertEqual({c.attr for c in t.cells()[0][:9]}, {7})
                 t.close()
 
+    def test_the_prompt_row_is_read_after_output_still_on_its_way_to_the_pane(self):
+        # The server is held while the shell prints the prompt row and vesk
+        # starts, so that all of it is still unread when vesk asks; tmux can
+        # also be busy with another window's flood. The row read back is the
+        # one above the cursor once everything before vesk is shown.
+        self.touch("ALPHA.TXT")
+        hold = ('server=${TMUX#*,}; server=${server%%,*}; (sleep 0.2; kill -CONT $server) &'
+                ' kill -STOP $server')
+        clear = "printf '\\033[H\\033[2J'"
+        cases = (("the server held", hold + "; seq 1 20000; " + clear, None),
+                 ("a long output just before", "seq 1 30000; " + clear, None),
+                 ("another window flooding the server", clear, "exec yes"))
+        for what, before, flood in cases:
+            with self.subTest(what):
+                t = self.session("%s; printf '%%s\\n' %s; exec %s"
+                                 % (before, shlex.quote(PROMPT_ROW), shlex.quote(vesk_binary())))
+                if flood:
+                    t.tmux("new-window", "-d", "-t", t.target, flood)
+                self.assertEqual(self.wait_command_row(t), 3)
+                self.assertEqual(t.row(1), "ALPHA   .TXT")
+                t.close()
+
+    def test_a_tmux_variable_not_of_this_pane_gives_the_default_prompt(self):
+        # The row above is only taken from the server that runs this pane.
+        prompt = dos_path(self.dir) + "> "
+        other = TmuxSession("sleep 30", cwd=self.dir)
+        self.addCleanup(other.close)
+        pid = other.display("#{pid}")
+        servers = (("a server that is gone", os.path.join(self.dir, "gone")),
+                   ("another server", other.socket))
+        for what, socket in servers:
+            with self.subTest(what):
+                t = self.session("printf '%%s\\n' %s; exec env TMUX=%s TMUX_PANE=%%0 %s" % (
+                    shlex.quote(PROMPT_ROW), shlex.quote("%s,%s,0" % (socket, pid)),
+                    shlex.quote(vesk_binary())))
+                self.wait_command_row(t, prompt)
+                self.assertEqual(t.row(1), "No Files.")
+                t.close()
+
     def test_no_color_draws_attributes_as_a_monochrome_screen_would(self):
         self.touch("A.COM", "B.BAS")
         t = self.session(with_prompt_row(PROMPT_ROW, vesk_binary()), env={"NO_COLOR": "1"})
