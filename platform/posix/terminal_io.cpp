@@ -283,7 +283,10 @@ void takeSignals() {
     }
 }
 
-void render() {
+namespace {
+
+// What the terminal needs to show the screen as it is now.
+std::string frameBytes() {
     takeSignals();
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
@@ -301,7 +304,13 @@ void render() {
     m.scrolls = 0;
     m.cleared = false;
     m.changed = false;
-    writeOut(out);
+    return out;
+}
+
+} // namespace
+
+void render() {
+    writeOut(frameBytes());
 }
 
 void renderIfChanged() {
@@ -310,8 +319,19 @@ void renderIfChanged() {
         render();
 }
 
+// The last frame and the reset go in one write. The marks are cleared only
+// once it is out, so a signal meanwhile still resets the terminal.
 void suspendTerminal() {
-    render();
+    std::string out = frameBytes();
+    if (gStarted) {
+        if (gDrawn || !out.empty())
+            out += kResetSequence;
+        if (gPastesBracketed)
+            out += kPlainPastes;
+    }
+    writeOut(out);
+    gDrawn = 0;
+    gPastesBracketed = 0;
     restoreTerminal();
 }
 
