@@ -227,11 +227,15 @@ void setUpTerminal() {
     TerminalSession& s = session();
     if (s.inputIsTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0)
         gSavedValid = 1;
-    install(SIGWINCH, onResize, SA_RESTART);
     install(SIGHUP, onHangUp, 0);
     install(SIGPIPE, onBrokenPipe, SA_RESTART);
-    install(SIGCONT, onContinue, SA_RESTART);
-    install(SIGTSTP, onStop, SA_RESTART);
+    // A size, and a stop with its mode to give back, belong to a terminal:
+    // without one the usual actions are right.
+    if (s.inputIsTerminal || s.outputIsTerminal) {
+        install(SIGWINCH, onResize, SA_RESTART);
+        install(SIGCONT, onContinue, SA_RESTART);
+        install(SIGTSTP, onStop, SA_RESTART);
+    }
     installFatalHandlers();
     gStarted = 1;
     std::atexit(restoreAtExit);
