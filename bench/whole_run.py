@@ -129,6 +129,13 @@ def ratio(results, a, b, figure=0):
     return statistics.median(x[figure] / y[figure] for x, y in zip(results[a], results[b]))
 
 
+def runs_for(args, size):
+    """Runs of each program over a directory of `size` files: a short run is
+    mostly noise of the machine, and the worst of six such medians is read
+    against its target, so the small ones get many more."""
+    return max(args.runs, args.small_runs) if size <= 1200 else args.runs
+
+
 def whole_runs(args, env):
     programs = [
         ("vesk", [args.vesk], b"\r"),
@@ -140,7 +147,8 @@ def whole_runs(args, env):
     print("whole run (list, then leave), %d interleaved runs of each: median wall times, the"
           " median of the\nratios run by run (wall time; CPU time after the bar), the largest"
           " peak resident memory;\n\"static\" is the floor program linked statically, as vesk"
-          " is" % args.runs)
+          " is;\n%d runs of each up to 1200 files, where a run is short and its median needs more"
+          % (args.runs, runs_for(args, 1200)))
     print("%-6s %-7s %8s | %8s %8s %8s %8s | %7s %8s %8s | %7s %8s | %7s %7s %8s" %
           ("fs", "order", "files", "vesk ms", "ls ms", "floor ms", "static", "v/ls", "v/floor",
            "v/static", "cpu v/ls", "v/floor", "vesk KB", "ls KB", "floor KB"))
@@ -150,7 +158,7 @@ def whole_runs(args, env):
         for size in args.sizes:
             for order in ("name", "random", "photo"):
                 directory = make_directory(root, size, order)
-                results = measure(args, programs, directory, args.runs, env)
+                results = measure(args, programs, directory, runs_for(args, size), env)
                 wall = {n: statistics.median(r[0] for r in results[n]) * 1000 for n in results}
                 peak = {n: max(r[2] for r in results[n]) for n in results}
                 peaks[(label, size, order)] = peak["vesk"]
@@ -264,13 +272,13 @@ def tmux_frame(args, env):
     result = os.path.join(work, "result")
     socket = "vesk-bench-%d" % os.getpid()
     command = [sys.executable, os.path.abspath(__file__), PANE_SCRIPT_ARGS, "--vesk", args.vesk,
-               "--runs", str(args.runs), "--pane-directory", directory, "--pane-result", result]
+               "--runs", str(runs_for(args, 1200)), "--pane-directory", directory, "--pane-result", result]
     tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
     child_env = {k: v for k, v in env.items() if not k.startswith("TMUX")}
     subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25",
                            " ".join("'%s'" % c for c in command)], env=child_env, check=True)
     try:
-        deadline = time.monotonic() + 30 + args.runs * 2
+        deadline = time.monotonic() + 30 + runs_for(args, 1200) * 2
         while not os.path.exists(result) and time.monotonic() < deadline:
             time.sleep(0.1)
         time.sleep(0.1)
@@ -363,6 +371,8 @@ def main():
                         default=os.path.join(build, "bench", "getdents_floor_static"))
     parser.add_argument("--launcher", default=os.path.join(build, "bench", "measure_run"))
     parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--small-runs", type=int, default=101,
+                        help="runs over the directories of up to 1200 files and in the tmux pane")
     parser.add_argument("--sizes", type=int, nargs="+", default=[10, 1200, 20000, 200000])
     parser.add_argument("--memory-files", type=int, default=1000000,
                         help="files of the directory vesk's peak memory is measured on (0: none)")

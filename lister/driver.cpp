@@ -12,8 +12,7 @@
 
 namespace {
 
-// Forgets the listing just shown and its line; slots beyond entryCount stay
-// empty.
+// Forgets the listing just shown and its line.
 void clearListing(RunState& state) {
     for (int16_t k = 0; k < state.entryTable.entryCount; ++k)
         state.entryTable.entries[k].displayText.clear();

@@ -23,9 +23,16 @@ struct ListingEntry {
     int16_t colour = kLightGrey;
 };
 
+// A slot is written whole before it is read, so the slots are not
+// constructed (the union keeps them so): setting up 1200 of them cost code in
+// the DOS image, and touching them all cost a listing of a few files the
+// memory of the whole table.
 struct EntryTable {
-    ListingEntry entries[kMaxEntries]; // entries[0] is entry 1
+    union {
+        ListingEntry entries[kMaxEntries]; // entries[0] is entry 1
+    };
     int16_t entryCount = 0;
+    EntryTable() {}
 };
 
 struct CapturedPrompt {

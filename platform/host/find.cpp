@@ -20,16 +20,18 @@ using namespace host;
 
 namespace {
 
+// The buffer comes last, so that setting up the rest at start touches only
+// the page a small directory's names land in anyway.
 struct Search {
     bool open = false;
     long filled = 0; // bytes of records the last read gave
     long at = 0;     // the next record in them
-    // Names are read in words of eight bytes: the last word of the last
-    // name may reach past the records, into the spare bytes.
-    alignas(8) char records[32768 + 8];
     std::string namePattern;
     bool everyName = false;           // the usual spec: no name need be matched
     std::optional<LocaleText> locale; // looked up for the first text beyond ASCII
+    // Names are read in words of eight bytes: the last word of the last
+    // name may reach past the records, into the spare bytes.
+    alignas(8) char records[32768 + 8];
 };
 
 Search gSearch; // the one search under way

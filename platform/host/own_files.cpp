@@ -53,10 +53,15 @@ bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size) {
 
 const char* executableDirectory(const char* argv0) {
     static std::string directory;
-    char link[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", link, sizeof link - 1);
-    if (n > 0) {
-        link[n] = '\0';
+    // Grown as the link needs, not a PATH_MAX array: that would be one more
+    // page of stack for every run to touch.
+    std::string link(256, '\0');
+    ssize_t n = 0;
+    while ((n = readlink("/proc/self/exe", &link[0], link.size())) >= 0 &&
+           static_cast<size_t>(n) == link.size() && link.size() < PATH_MAX)
+        link.resize(link.size() * 2);
+    if (n > 0 && static_cast<size_t>(n) < link.size()) {
+        link.resize(static_cast<size_t>(n));
         directory = directoryOf(link);
     } else {
         directory = directoryOf(locateProgram(argv0));

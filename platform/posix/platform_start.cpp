@@ -68,18 +68,35 @@ void openStandardDescriptors() {
 // so it says why and ends before anything else.
 void requireDescriptors(int argumentCount, char** arguments) {
     constexpr int kNeeded = 4;
+    struct rlimit limit;
+    const bool limited = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    // The free ones are counted among the first few numbers in one call;
+    // only a program started with most of those open needs to take them
+    // one by one.
+    constexpr int kLooked = 64;
+    const int looked = limited && limit.rlim_cur < static_cast<rlim_t>(kLooked)
+                           ? static_cast<int>(limit.rlim_cur)
+                           : kLooked;
+    struct pollfd descriptors[kLooked];
+    for (int fd = 0; fd < looked; ++fd)
+        descriptors[fd] = {fd, 0, 0};
+    int free = 0;
+    if (poll(descriptors, static_cast<nfds_t>(looked), 0) >= 0)
+        for (int fd = 0; fd < looked; ++fd)
+            free += (descriptors[fd].revents & POLLNVAL) != 0 ? 1 : 0;
+    if (free >= kNeeded)
+        return;
     int taken[kNeeded];
     int count = 0;
     while (count < kNeeded && (taken[count] = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) >= 0)
         ++count;
-    const int error = errno;
+    const int error = count < kNeeded ? errno : 0;
     for (int i = 0; i < count; ++i)
         close(taken[i]);
     if (count == kNeeded)
         return;
-    struct rlimit limit;
     std::string allowed;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    if (limited)
         allowed = " (ulimit -n " + std::to_string(limit.rlim_cur) + ")";
     std::fprintf(stderr, "%s cannot open the files it needs: %s%s\n",
                  startedAs(argumentCount, arguments).c_str(), std::strerror(error),
@@ -175,8 +192,7 @@ void printError(const Text& line) {
 }
 
 void endProgram(uint8_t exitCode) {
-    posix::render();
-    posix::restoreTerminal();
+    posix::suspendTerminal();
     const std::string& lines = errorLines();
     host::writeFully(STDERR_FILENO, lines.data(), lines.size());
     std::exit(exitCode);

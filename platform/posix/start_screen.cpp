@@ -278,8 +278,8 @@ void finishStartScreen() {
     settleStartScreen(q.start, answerOfTmux(q));
 }
 
-void reapStartQuestion(bool now) {
-    reapQuery(question().child, now);
+void reapStartQuestion() {
+    reapQuery(question().child, false);
 }
 
 } // namespace posix

@@ -103,8 +103,8 @@ void captureStartScreen();
 // The start screen into the model, once: before anything reads, changes or
 // shows it. Nothing to do after the first time.
 void finishStartScreen();
-// The tmux client whose answer was taken, reaped once it has gone; `now`
-// ends it first if it has not.
-void reapStartQuestion(bool now);
+// The tmux client whose answer was taken, reaped once it has gone (one
+// still on its way out when the program ends is left to finish).
+void reapStartQuestion();
 
 } // namespace posix

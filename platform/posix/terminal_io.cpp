@@ -227,11 +227,15 @@ void setUpTerminal() {
     TerminalSession& s = session();
     if (s.inputIsTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0)
         gSavedValid = 1;
-    install(SIGWINCH, onResize, SA_RESTART);
     install(SIGHUP, onHangUp, 0);
     install(SIGPIPE, onBrokenPipe, SA_RESTART);
-    install(SIGCONT, onContinue, SA_RESTART);
-    install(SIGTSTP, onStop, SA_RESTART);
+    // A size, and a stop with its mode to give back, belong to a terminal:
+    // without one the usual actions are right.
+    if (s.inputIsTerminal || s.outputIsTerminal) {
+        install(SIGWINCH, onResize, SA_RESTART);
+        install(SIGCONT, onContinue, SA_RESTART);
+        install(SIGTSTP, onStop, SA_RESTART);
+    }
     installFatalHandlers();
     gStarted = 1;
     std::atexit(restoreAtExit);
@@ -261,7 +265,7 @@ bool signalsNoted() {
 
 void takeSignals() {
     finishStartScreen();
-    reapStartQuestion(false);
+    reapStartQuestion();
     TerminalSession& s = session();
     if (gHungUp)
         s.inputEnded = true;
@@ -285,7 +289,10 @@ void takeSignals() {
     }
 }
 
-void render() {
+namespace {
+
+// What the terminal needs to show the screen as it is now.
+std::string frameBytes() {
     takeSignals();
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
@@ -303,7 +310,13 @@ void render() {
     m.scrolls = 0;
     m.cleared = false;
     m.changed = false;
-    writeOut(out);
+    return out;
+}
+
+} // namespace
+
+void render() {
+    writeOut(frameBytes());
 }
 
 void renderIfChanged() {
@@ -312,9 +325,19 @@ void renderIfChanged() {
         render();
 }
 
+// The last frame and the reset go in one write. The marks are cleared only
+// once it is out, so a signal meanwhile still resets the terminal.
 void suspendTerminal() {
-    render();
-    reapStartQuestion(true);
+    std::string out = frameBytes();
+    if (gStarted) {
+        if (gDrawn || !out.empty())
+            out += kResetSequence;
+        if (gPastesBracketed)
+            out += kPlainPastes;
+    }
+    writeOut(out);
+    gDrawn = 0;
+    gPastesBracketed = 0;
     restoreTerminal();
 }
 

@@ -7,6 +7,7 @@ import fcntl
 import os
 import pty
 import random
+import resource
 import select
 import shlex
 import shutil
@@ -139,6 +140,30 @@ class CommandFaults(unittest.TestCase):
                                  ["%s cannot open the files it needs: Too many open files"
                                   " (ulimit -n 3)" % program])
                 self.assertEqual(r.stdout, b"")
+
+    def test_free_descriptors_are_counted_wherever_they_lie(self):
+        # (limit, descriptors already open above 2, whether vesk runs): the
+        # free ones may lie only past the first few numbers, or not at all.
+        cases = ((6, 0, False), (7, 0, True), (200, 70, True), (77, 70, True), (76, 70, False))
+        for limit, held, runs in cases:
+            with self.subTest(limit=limit, held=held):
+                opened = [os.open(os.devnull, os.O_RDONLY) for _ in range(held)]
+                try:
+                    r = subprocess.run(
+                        [vesk_binary("vesk")], cwd=self.dir, env=self.env, input=b"\r",
+                        capture_output=True, timeout=20, pass_fds=opened,
+                        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
+                                                              (limit, limit)))
+                finally:
+                    for fd in opened:
+                        os.close(fd)
+                if runs:
+                    self.assertEqual((r.returncode, r.stderr), (0, b""))
+                else:
+                    self.assertEqual(r.returncode, 1)
+                    self.assertEqual(r.stderr.decode().splitlines(),
+                                     ["vesk cannot open the files it needs: Too many open files"
+                                      " (ulimit -n %d)" % limit])
 
 
 class CtrlCAtTheEdgesOfACommand(unittest.TestCase):

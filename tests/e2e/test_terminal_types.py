@@ -5,9 +5,11 @@ refused before anything is drawn."""
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -105,6 +107,23 @@ class TerminalTypes(unittest.TestCase):
         self.assertEqual((r.returncode, r.stderr), (0, b""))
         self.assertIn(b"A       .COM", r.stdout)
         self.assertIn(b"\x1b[95mA", r.stdout)  # the ANSI defaults: 16 colours
+
+    def test_a_piped_session_stopped_and_continued_is_drawn_once(self):
+        # Without a terminal there is no mode to give back and nothing to
+        # draw again: the output holds one screen and one reset at its end.
+        p = subprocess.Popen([vesk_binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, cwd=self.dir)
+        self.addCleanup(p.kill)
+        time.sleep(0.3)
+        p.send_signal(signal.SIGTSTP)
+        time.sleep(0.2)
+        p.send_signal(signal.SIGCONT)
+        time.sleep(0.2)
+        out, err = p.communicate(b"\r", timeout=10)
+        self.assertEqual((p.returncode, err), (0, b""))
+        self.assertEqual(out.count(b"\x1b[2J"), 1)
+        self.assertEqual(out.count(b"\x1b[0m\x1b[?25h"), 1)
+        self.assertTrue(out.endswith(b"\x1b[0m\x1b[?25h"))
 
 
 if __name__ == "__main__":

@@ -89,7 +89,7 @@ TEST_F(Dispatch, ARecolourMatchesLettersInEitherCaseAndKeepsTheTexts) {
     EntryTable& table = state().entryTable;
     table.entryCount = 4;
     for (int i = 0; i < 4; ++i)
-        table.entries[i].displayText = textCopy<kDisplayTextLength>(text(names[i]));
+        table.entries[i] = {textCopy<kDisplayTextLength>(text(names[i])), kLightGrey};
     showFirstPage();
     dispatch(">014 NoTeS");
     std::vector<int> colours;
