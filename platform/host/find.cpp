@@ -26,6 +26,11 @@ struct Search {
     bool open = false;
     long filled = 0; // bytes of records the last read gave
     long at = 0;     // the next record in them
+    // Records read ahead into the buffer while the directory stays open,
+    // and which directory they are of (readAheadFirstSearch).
+    long readAhead = 0;
+    dev_t aheadDevice = 0;
+    ino_t aheadInode = 0;
     std::string namePattern;
     bool everyName = false;           // the usual spec: no name need be matched
     std::optional<LocaleText> locale; // looked up for the first text beyond ASCII
@@ -69,22 +74,62 @@ inline bool ordinaryFile(const char* name, unsigned char type) {
     return type == DT_REG || regularBehind(name, type);
 }
 
+// The records read ahead, for a search of `directory` that is the same
+// directory they are of (whatever its name now): the search goes on from
+// them, its directory still open. Any other search drops them.
+bool takeReadAhead(Search& s, const char* directory) {
+    if (s.readAhead == 0)
+        return false;
+    const long filled = s.readAhead;
+    s.readAhead = 0;
+    struct stat st;
+    if (directory != nullptr && stat(directory, &st) == 0 && st.st_dev == s.aheadDevice &&
+        st.st_ino == s.aheadInode) {
+        s.filled = filled;
+        s.at = 0;
+        return true;
+    }
+    closeEntries();
+    return false;
+}
+
 } // namespace
+
+namespace host {
+
+void readAheadFirstSearch() {
+    Search& s = search();
+    if (s.open || s.readAhead != 0 || !commandTail().empty() || !openEntries("."))
+        return;
+    struct stat st;
+    const long filled =
+        fstat(entriesDescriptor(), &st) == 0 ? readEntries(s.records, sizeof s.records - 8) : -1;
+    if (filled <= 0) {
+        closeEntries();
+        return;
+    }
+    s.readAhead = filled;
+    s.aheadDevice = st.st_dev;
+    s.aheadInode = st.st_ino;
+}
+
+} // namespace host
 
 Text findFirst(const Text& pattern) {
     Search& s = search();
     endSearch(s);
     std::string path;
-    if (!posixPathOf(bytesOf(pattern), path))
+    if (!posixPathOf(bytesOf(pattern), path) || (s.namePattern = baseName(path)).empty()) {
+        takeReadAhead(s, nullptr);
         return Text{};
+    }
     std::string directory = directoryOf(path);
-    s.namePattern = baseName(path);
-    if (s.namePattern.empty())
-        return Text{};
     s.everyName = matchesEveryName(s.namePattern);
     if (directory.empty())
         directory = ".";
-    s.open = openEntries(plainAscii(directory) ? directory : localeOf(s).fromPc(directory));
+    if (!plainAscii(directory))
+        directory = localeOf(s).fromPc(directory);
+    s.open = takeReadAhead(s, directory.c_str()) || openEntries(directory);
     return findNext();
 }
 

@@ -29,6 +29,12 @@ bool loadOwnImage(uint8_t* buffer, uint16_t size);
 Text currentDirectory();
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count);
 
+// While the program waits for something else before its first search, the
+// first records of the directory that search opens, into the search's own
+// buffer: only where that is sure (no command tail: "*.*" here). The first
+// findFirst takes them if it opens that same directory, else drops them.
+void readAheadFirstSearch();
+
 // Reads a file that must be exactly `size` bytes long.
 bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size);
 // The directory of the running executable, with a trailing '/'; "" if unknown.

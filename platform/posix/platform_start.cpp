@@ -146,6 +146,9 @@ void startPlatform(int argumentCount, char** arguments) {
     posix::TerminalSession& s = posix::session();
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    // As early as can be: the client takes longer than the rest of the start
+    // (a refusal below ends the program, and with it the client's input).
+    posix::startTmuxQuestion(posix::listsCurrentDirectory());
     s.options.utf8 = host::LocaleText().utf8();
     // Piped output gets the ANSI defaults: there is no terminal to ask.
     std::string refusal;
@@ -171,7 +174,6 @@ void startPlatform(int argumentCount, char** arguments) {
     s.terminal.columns = columns;
     s.screen.reset(std::max(rows, posix::kScreenRowsAtLeast));
 
-    posix::startTmuxQuestion();
     posix::setUpTerminal();
     posix::captureStartScreen();
 }

@@ -60,6 +60,7 @@ struct TmuxQuestion {
     // was started before the cursor was known and is asked once it is.
     bool givenCommands = false;
     bool waiting = false; // its answer is still to be taken
+    bool readAhead = false; // the program's first search is read meanwhile
     int row = 0, column = 0;
     StartScreen start;
 };
@@ -133,7 +134,10 @@ bool askTmux(TmuxQuestion& q) {
 
 // tmux's answer, and whether it is this pane's.
 bool answerOfTmux(TmuxQuestion& q) {
+    // Work the program would do after the wait is done during it.
     const std::string tty = terminalName();
+    if (q.readAhead)
+        host::readAheadFirstSearch();
     std::string out;
     bool answered = takeAnswer(q.child, q.row > 1 ? 2 : 1, out);
     if (!answered && q.givenCommands && out.find('\n') == std::string::npos && !q.child.timedOut) {
@@ -250,8 +254,9 @@ void settleStartScreen(StartScreen& start, bool fromTmux) {
 
 } // namespace
 
-void startTmuxQuestion() {
+void startTmuxQuestion(bool readAhead) {
     TmuxQuestion& q = question();
+    q.readAhead = readAhead;
     const char* server = std::getenv("TMUX");
     const char* pane = std::getenv("TMUX_PANE");
     if (!session().outputIsTerminal || !server || !*server || !pane || !*pane)

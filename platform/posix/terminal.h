@@ -95,8 +95,9 @@ bool askCursorPosition(int& row, int& column);
 // start_screen.cpp
 // Inside tmux, a tmux client started before the terminal is set up, so
 // that its own start runs beside the program's; it is asked once the
-// cursor is known.
-void startTmuxQuestion();
+// cursor is known. With `readAhead`, the program's first search is read
+// while its answer is awaited (host::readAheadFirstSearch).
+void startTmuxQuestion(bool readAhead);
 // The cursor and the row above it as the terminal shows them at start.
 // tmux's answer may still be on its way: finishStartScreen takes it.
 void captureStartScreen();

@@ -24,6 +24,11 @@ std::vector<std::string> found(const std::string& pattern) {
     return names;
 }
 
+long openDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator{});
+}
+
 std::string backslashed(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
@@ -150,10 +155,6 @@ TEST(FindNameLengths, EveryLengthAndEveryPlaceOfAByteBeyondAscii) {
 // The directory is read while the names are handed out; a search given up
 // half-way, or run to its end, leaves no descriptor open.
 TEST_F(Find, SearchesLeaveNoDescriptorOpen) {
-    auto openDescriptors = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                             std::filesystem::directory_iterator{});
-    };
     EXPECT_EQ(found("gamma").size(), 1u);
     const auto before = openDescriptors();
     EXPECT_FALSE(findFirst(text("*.*")).empty());
@@ -162,6 +163,67 @@ TEST_F(Find, SearchesLeaveNoDescriptorOpen) {
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_TRUE(findFirst(text("nosuch\\*.*")).empty());
     EXPECT_EQ(openDescriptors(), before);
+}
+
+// The first records of the current directory read ahead while the program
+// waits: the first search takes them only when it opens that very
+// directory, and the names come out as if it had read them itself.
+TEST_F(Find, RecordsReadAheadServeOnlyTheDirectoryTheyAreOf) {
+    const std::vector<std::string> all = found("*.*");
+    const std::vector<std::string> txt = found("*.txt");
+    const std::vector<std::string> inner = {"inner.txt"};
+    const std::vector<std::string> none;
+    struct Case {
+        const char* what;
+        const char* before; // a directory to go to first, or nullptr
+        std::string first;  // the first search
+        const std::vector<std::string>& names;
+    };
+    const Case cases[] = {
+        {"the usual first search", nullptr, "*.*", all},
+        {"a pattern in that directory", nullptr, "*.TXT", txt},
+        {"the same directory by another name", nullptr, "sub\\..\\*.*", all},
+        {"another directory", nullptr, "sub\\*.*", inner},
+        {"the program moved on", "sub", "*.*", inner},
+        {"no search at all", nullptr, "D:*.*", none},
+    };
+    const auto before = openDescriptors();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::readAheadFirstSearch();
+        if (c.before != nullptr) {
+            ASSERT_EQ(chdir(c.before), 0);
+        }
+        EXPECT_EQ(found(c.first), c.names);
+        EXPECT_EQ(openDescriptors(), before);
+        ASSERT_EQ(chdir(tree.root().c_str()), 0);
+        EXPECT_EQ(found("*.*"), all); // later searches read for themselves
+    }
+}
+
+TEST(FindLargeDirectory, RecordsReadAheadAreFollowedByTheRest) {
+    ScopedEnv utf8{"LC_ALL", "C.UTF-8"};
+    TempTree tree;
+    std::vector<std::string> expected;
+    for (int k = 0; k < 3000; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "a-long-name-that-fills-the-reads-%05d.txt", k);
+        tree.file(name);
+        expected.push_back(name);
+    }
+    host::readAheadFirstSearch();
+    EXPECT_EQ(found("*.*"), expected);
+}
+
+TEST_F(Find, NothingIsReadAheadForACommandTail) {
+    // The tail says where the first search goes: nothing is opened for it.
+    char program[] = "vesk", spec[] = "sub\\*.*";
+    char* arguments[] = {program, spec, nullptr};
+    const auto before = openDescriptors();
+    host::rememberArguments(2, arguments);
+    host::readAheadFirstSearch();
+    EXPECT_EQ(openDescriptors(), before);
+    host::rememberArguments(0, nullptr);
 }
 
 } // namespace

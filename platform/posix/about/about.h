@@ -10,6 +10,9 @@ namespace posix {
 const char* programName();
 // How many arguments the program takes at most; -1 for any number.
 int mostArguments();
+// Whether the program, started without arguments, first lists the current
+// directory: its records can be read while the start screen is awaited.
+bool listsCurrentDirectory();
 // The short usage printed by --help, ending in a line end; `argv0` is the
 // name the program was started by.
 std::string usageText(const char* argv0);

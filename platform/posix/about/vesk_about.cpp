@@ -10,6 +10,10 @@ int mostArguments() {
     return -1;
 }
 
+bool listsCurrentDirectory() {
+    return true;
+}
+
 std::string usageText(const char*) {
     return "Usage: vesk [SPEC...]\n"
            "       vesk --help | --version\n"

@@ -34,6 +34,10 @@ int mostArguments() {
     return 1;
 }
 
+bool listsCurrentDirectory() {
+    return false;
+}
+
 std::string usageText(const char* argv0) {
     return "Usage: vesk-mod [IMAGE]\n"
            "       vesk-mod --help | --version\n"
