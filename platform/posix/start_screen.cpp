@@ -59,7 +59,7 @@ struct TmuxQuestion {
     // The child reads its commands from its input (`source-file -`): it
     // was started before the cursor was known and is asked once it is.
     bool givenCommands = false;
-    bool waiting = false; // its answer is still to be taken
+    bool waiting = false;   // its answer is still to be taken
     bool readAhead = false; // the program's first search is read meanwhile
     int row = 0, column = 0;
     StartScreen start;
