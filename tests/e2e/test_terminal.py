@@ -137,6 +137,26 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(t.row(1), "ALPHA   .TXT")
                 t.close()
 
+    def test_a_server_that_answers_nothing_leaves_the_default_prompt_and_no_client(self):
+        # Held for longer than every wait for it: the cursor report goes
+        # unanswered, and so do the tmux clients, which are ended.
+        prompt = dos_path(self.dir) + "> "
+        t = self.session("server=${TMUX#*,}; server=${server%%,*};"
+                         " (sleep 3; kill -CONT $server) & kill -STOP $server; exec %s"
+                         % shlex.quote(vesk_binary()))
+        self.wait_command_row(t, prompt)
+        self.assertEqual(t.row(1), "No Files.")
+        def parent(pid):
+            with open("/proc/%d/stat" % pid) as f:
+                return int(f.read().rsplit(")", 1)[1].split()[1])
+        vesk = t.pane_pid()
+        clients = [p for p in processes("source-file") + processes("display-message")
+                   if running(p) and parent(p) == vesk]
+        self.assertEqual(clients, [])
+        t.send_keys("Enter")
+        dead, status, _ = t.wait_until(lambda s: s.dead()[0] and s.dead(), what="vesk's end")
+        self.assertEqual(status, 0)
+
     def test_a_tmux_variable_not_of_this_pane_gives_the_default_prompt(self):
         # The row above is only taken from the server that runs this pane.
         prompt = dos_path(self.dir) + "> "
