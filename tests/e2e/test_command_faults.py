@@ -218,25 +218,23 @@ class CtrlCAtTheEdgesOfACommand(unittest.TestCase):
             os.write(fd, b"x\r")
             time.sleep(delay)
             os.write(fd, b"\x03")
-            # Enter for the pause, if any, then an empty line to leave.
-            deadline = time.monotonic() + 5
+            # Enter for the pause, if any, then an empty line to leave; kept
+            # up for as long as the try may take, since on a busy machine the
+            # command may still be starting after seconds. Bounded: a vesk
+            # that never ends fails this try, not the run.
+            deadline = time.monotonic() + 15
             while time.monotonic() < deadline:
-                if not self.drain(fd, 0.03):
-                    break
+                open_still = self.drain(fd, 0.03)
                 done, status = os.waitpid(pid, os.WNOHANG)
                 if done:
                     return status
-                try:
-                    os.write(fd, b"\r")
-                except OSError:
-                    break
-            # Bounded: a vesk that never ends fails this try, not the run.
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline:
-                done, status = os.waitpid(pid, os.WNOHANG)
-                if done:
-                    return status
-                time.sleep(0.02)
+                if open_still:
+                    try:
+                        os.write(fd, b"\r")
+                    except OSError:
+                        open_still = False
+                if not open_still:
+                    time.sleep(0.02)
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
             self.fail("vesk did not end after its empty line")
