@@ -235,6 +235,15 @@ class CtrlCAtTheEdgesOfACommand(unittest.TestCase):
                         open_still = False
                 if not open_still:
                     time.sleep(0.02)
+            # Whatever vesk was waiting for goes too: all of its session.
+            for entry in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/stat" % entry) as stat:
+                        session = int(stat.read().rsplit(")", 1)[1].split()[3])
+                except (OSError, ValueError, IndexError):
+                    continue
+                if session == pid and int(entry) != pid:
+                    os.kill(int(entry), signal.SIGKILL)
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
             self.fail("vesk did not end after its empty line")
