@@ -132,8 +132,13 @@ def ratio(results, a, b, figure=0):
 def runs_for(args, size):
     """Runs of each program over a directory of `size` files: a short run is
     mostly noise of the machine, and the worst of six such medians is read
-    against its target, so the small ones get many more."""
-    return max(args.runs, args.small_runs) if size <= 1200 else args.runs
+    against its target, so the small ones get many more, and a directory of
+    20000 (a run of some milliseconds) a few more."""
+    if size <= 1200:
+        return max(args.runs, args.small_runs)
+    if size <= 20000:
+        return max(args.runs, 31)
+    return args.runs
 
 
 def whole_runs(args, env):
@@ -147,8 +152,8 @@ def whole_runs(args, env):
     print("whole run (list, then leave), %d interleaved runs of each: median wall times, the"
           " median of the\nratios run by run (wall time; CPU time after the bar), the largest"
           " peak resident memory;\n\"static\" is the floor program linked statically, as vesk"
-          " is;\n%d runs of each up to 1200 files, where a run is short and its median needs more"
-          % (args.runs, runs_for(args, 1200)))
+          " is;\n%d runs of each up to 1200 files and %d at 20000, where a run is short and its"
+          " median needs more" % (args.runs, runs_for(args, 1200), runs_for(args, 20000)))
     print("%-6s %-7s %8s | %8s %8s %8s %8s | %7s %8s %8s | %7s %8s | %7s %7s %8s" %
           ("fs", "order", "files", "vesk ms", "ls ms", "floor ms", "static", "v/ls", "v/floor",
            "v/static", "cpu v/ls", "v/floor", "vesk KB", "ls KB", "floor KB"))
