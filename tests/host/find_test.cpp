@@ -29,6 +29,14 @@ long openDescriptors() {
                          std::filesystem::directory_iterator{});
 }
 
+// The k-th of a directory's names long enough that a few thousand of them
+// take more than one read.
+std::string longName(int k) {
+    char name[64];
+    std::snprintf(name, sizeof name, "a-long-name-that-fills-the-reads-%05d.txt", k);
+    return name;
+}
+
 std::string backslashed(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
@@ -114,11 +122,10 @@ TEST(FindLargeDirectory, EveryNameOnce) {
     TempTree tree;
     std::vector<std::string> expected;
     for (int k = 0; k < 3000; ++k) {
-        char name[64];
-        std::snprintf(name, sizeof name, "a-long-name-that-fills-the-reads-%05d.txt", k);
+        const std::string name = longName(k);
         if (k % 100 == 0) {
             tree.directory(name); // passed over
-            tree.file(std::string(".") + name);
+            tree.file("." + name);
             continue;
         }
         tree.file(name);
@@ -206,10 +213,8 @@ TEST(FindLargeDirectory, RecordsReadAheadAreFollowedByTheRest) {
     TempTree tree;
     std::vector<std::string> expected;
     for (int k = 0; k < 3000; ++k) {
-        char name[64];
-        std::snprintf(name, sizeof name, "a-long-name-that-fills-the-reads-%05d.txt", k);
-        tree.file(name);
-        expected.push_back(name);
+        tree.file(longName(k));
+        expected.push_back(longName(k));
     }
     host::readAheadFirstSearch();
     EXPECT_EQ(found("*.*"), expected);
