@@ -1,11 +1,9 @@
 # vesk.exe and vesk-mod.exe: the logic over the Win32 console backend in
 # platform/windows, with the host files that are plain C++ (the PC character
-# table, the wildcard rules, the image places). Included from the top
-# CMakeLists.txt when cross-building for Windows.
+# table and the wildcard rules). Included from the top CMakeLists.txt when
+# cross-building for Windows.
 file(GLOB WINDOWS_SOURCES CONFIGURE_DEPENDS platform/windows/*.cpp)
-set(WINDOWS_HOST_SOURCES
-  platform/host/cp437.cpp platform/host/pattern_match.cpp platform/host/dos_path.cpp
-  platform/host/dos_services.cpp platform/host/image_file.cpp)
+set(WINDOWS_HOST_SOURCES platform/host/cp437.cpp platform/host/pattern_match.cpp)
 
 add_library(vesk_windows STATIC ${WINDOWS_SOURCES} ${WINDOWS_HOST_SOURCES}
   platform/cells/cell_screen.cpp platform/cells/screen_operations.cpp)
