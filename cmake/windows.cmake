@@ -22,3 +22,8 @@ foreach(program vesk vesk-mod)
   # libgcc and the thread library are linked in.
   target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++)
 endforeach()
+
+if(VESK_TESTS)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

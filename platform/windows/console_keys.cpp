@@ -1,9 +1,9 @@
 // The keyboard from the console's input records, as the BIOS gives keys:
 // characters in the PC set, extended keys by scan code.
+#include "platform/windows/console_keys.h"
 #include "platform/host/cp437.h"
 #include "platform/screen.h"
 #include "platform/windows/console.h"
-#include "platform/windows/console_keys.h"
 
 namespace windows {
 
@@ -17,9 +17,9 @@ struct ExtendedKey {
     uint8_t scan;
 };
 constexpr ExtendedKey kExtendedKeys[] = {
-    {VK_HOME, scanHome},   {VK_UP, scanUp},     {VK_PRIOR, scanPgUp}, {VK_LEFT, scanLeft},
-    {VK_RIGHT, scanRight}, {VK_END, scanEnd},   {VK_DOWN, scanDown},  {VK_NEXT, scanPgDn},
-    {VK_INSERT, scanIns},  {VK_DELETE, scanDel}, {VK_F11, 133},       {VK_F12, 134},
+    {VK_HOME, scanHome},   {VK_UP, scanUp},      {VK_PRIOR, scanPgUp}, {VK_LEFT, scanLeft},
+    {VK_RIGHT, scanRight}, {VK_END, scanEnd},    {VK_DOWN, scanDown},  {VK_NEXT, scanPgDn},
+    {VK_INSERT, scanIns},  {VK_DELETE, scanDel}, {VK_F11, 133},        {VK_F12, 134},
 };
 
 bool extendedScan(WORD virtualKey, uint8_t& scan) {

@@ -179,13 +179,13 @@ void renderChanges() {
         }
     for (int first = top; first <= bottom; first += kRowsPerCall) {
         const int last = std::min(bottom, first + kRowsPerCall - 1);
-        SMALL_RECT to = {static_cast<SHORT>(s.window.Left + left),
-                         static_cast<SHORT>(s.window.Top + first),
-                         static_cast<SHORT>(s.window.Left + right),
-                         static_cast<SHORT>(s.window.Top + last)};
-        WriteConsoleOutputW(s.output, drawn.data() + static_cast<size_t>(first) * kColumns + left,
-                            COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(last - first + 1)},
-                            COORD{0, 0}, &to);
+        SMALL_RECT to = {
+            static_cast<SHORT>(s.window.Left + left), static_cast<SHORT>(s.window.Top + first),
+            static_cast<SHORT>(s.window.Left + right), static_cast<SHORT>(s.window.Top + last)};
+        WriteConsoleOutputW(
+            s.output, drawn.data() + static_cast<size_t>(first) * kColumns + left,
+            COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(last - first + 1)}, COORD{0, 0},
+            &to);
     }
     s.shown.swap(drawn);
 

@@ -2,8 +2,7 @@
 // and given back, Ctrl-C and Ctrl-Break kept from ending the program.
 #include "platform/dos.h"
 #include "platform/windows/console.h"
-// error_lines.h: coming
-namespace windows { void writeErrorLines(); }
+#include "platform/windows/error_lines.h"
 
 #include <cwchar>
 
@@ -50,8 +49,7 @@ void writeRefusal(const wchar_t* format, int a = 0, int b = 0, int c = 0, int d 
                                     written + more, bytes, sizeof bytes, nullptr, nullptr);
     DWORD done = 0;
     if (count > 0)
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(count), &done,
-                  nullptr);
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(count), &done, nullptr);
 }
 
 } // namespace
@@ -108,8 +106,9 @@ void startPlatform(int, char**) {
     const int columns = info.srWindow.Right - info.srWindow.Left + 1;
     const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
     if (columns < kScreenColumns || rows < windows::kLeastRows) {
-        windows::writeRefusal(L"needs a console window of at least %d x %d; this one is %d x %d.\r\n",
-                              kScreenColumns, windows::kLeastRows, columns, rows);
+        windows::writeRefusal(
+            L"needs a console window of at least %d x %d; this one is %d x %d.\r\n", kScreenColumns,
+            windows::kLeastRows, columns, rows);
         ExitProcess(1);
     }
     s.startAttributes = info.wAttributes;
