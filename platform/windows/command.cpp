@@ -1,7 +1,7 @@
 // Commands run through %COMSPEC%. A child cannot change its parent's
 // directory, so cmd.exe is given a wrapper that writes the directory the
 // command left, and each drive's own directory, into a file read back here:
-//   "%COMSPEC%" /d /s /c "LINE & (cd & cd C: ...) >"REPORT" & call exit %^errorlevel%"
+//   "%COMSPEC%" /d /s /c "LINE & (cd >"R" & cd C: >>"R") & call exit %^errorlevel%"
 // `call exit %^errorlevel%` gives the line's own status: the caret keeps the
 // variable from being expanded with the rest of the line, before it ran,
 // and no delayed expansion is needed, which would eat a '!' in the line.
@@ -80,11 +80,12 @@ std::wstring reportFile() {
 
 std::wstring wrapped(const std::wstring& interpreter, const std::wstring& line,
                      const std::wstring& report, const std::vector<wchar_t>& drives) {
-    std::wstring asked = L"cd";
+    const std::wstring into = L"\"" + report + L"\" 2>nul";
+    std::wstring asked = L"cd >" + into;
     for (wchar_t drive : drives)
-        asked += std::wstring(L" & cd ") + drive + L":";
-    return L"\"" + interpreter + L"\" /d /s /c \"" + line + L" & (" + asked + L") >\"" + report +
-           L"\" 2>nul & call exit %^errorlevel%\"";
+        asked += std::wstring(L" & cd ") + drive + L": >>" + into;
+    return L"\"" + interpreter + L"\" /d /s /c \"" + line + L" & (" + asked +
+           L") & call exit %^errorlevel%\"";
 }
 
 // The report's lines, written in the console's output code page.
