@@ -68,7 +68,8 @@ class Wine:
                         # No dialogue offering to install Mono or Gecko.
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self._make_prefix()
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=60)
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.appdata = self.windows_folder("APPDATA")
         self.programdata = self.windows_folder("ProgramData")
 
@@ -80,11 +81,18 @@ class Wine:
             shutil.rmtree(self.prefix, ignore_errors=True)
             subprocess.run(["wineboot", "-i"], env=self.env, check=True, timeout=300,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            subprocess.run(["wineserver", "-w"], env=self.env, check=True, timeout=300)
+            subprocess.run(["wineserver", "-w"], env=self.env, check=True, timeout=300,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def run(self, *arguments, timeout=60, **options):
-        return subprocess.run(["wine", *arguments], env=self.env, timeout=timeout,
-                              capture_output=True, **options)
+    def run(self, *arguments, timeout=60):
+        """A wine program to its end. Its output goes through files: the
+        services wine starts on the way keep a pipe open after it ends."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            done = subprocess.run(["wine", *arguments], env=self.env, timeout=timeout,
+                                  stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(done.args, done.returncode, out.read(), err.read())
 
     def windows_folder(self, variable):
         """Where a Windows variable's folder lies on the POSIX side."""
@@ -95,7 +103,8 @@ class Wine:
 
     def close(self):
         # With the prefix set: only this build's server ends.
-        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class Cells:
@@ -200,11 +209,16 @@ class Pane:
         return before
 
     def start_vesk(self, arguments=""):
+        """Starts vesk and waits for its first frame: the cursor on a copied
+        prompt, one blank after it (cmd's own prompt has none)."""
         self.start(VESK, arguments)
-        # The first frame ends with the prompt and an empty command line.
-        return self.wait_for(lambda s: any(r.endswith(">") and PROMPT_ROW.match(r)
-                                           for r in s[:24]) and self.program_running(),
-                             "vesk's first frame")
+
+        def ready(s):
+            row, column = self.cursor()
+            line = s[row - 1] if row <= len(s) else ""
+            return line.endswith(">") and column == len(line) + 2
+
+        return self.wait_for(ready, "vesk's first frame")
 
     def program_running(self, name="vesk.exe"):
         try:
