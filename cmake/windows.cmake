@@ -20,8 +20,42 @@ set_target_properties(vesk vesk-mod PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 foreach(program vesk vesk-mod)
   # Nothing but Windows' own DLLs beside the programs: the C++ runtime,
   # libgcc and the thread library are linked in.
-  target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++)
+  target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++
+    $<$<CONFIG:Release,MinSizeRel>:-s>)
 endforeach()
+
+# The default rule image is made on the build machine: a program of this
+# build would need wine to run. The rules alone, as a build without the
+# 16-bit toolchain makes it.
+find_program(VESK_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH)
+if(NOT VESK_HOST_CXX)
+  message(FATAL_ERROR "The Windows build makes vesk.com with this machine's C++ compiler: install g++")
+endif()
+set(VESK_MAKE_IMAGE ${CMAKE_BINARY_DIR}/host/vesk-make-image)
+add_custom_command(OUTPUT ${VESK_MAKE_IMAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${VESK_HOST_CXX} -std=c++17 -O2 -I${CMAKE_SOURCE_DIR}
+          ${CMAKE_SOURCE_DIR}/tools/make_image.cpp ${COMMON_SOURCES} -o ${VESK_MAKE_IMAGE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_image.cpp ${COMMON_SOURCES}
+  COMMENT "Building the image writer for this machine")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vesk.com
+  COMMAND ${VESK_MAKE_IMAGE} ${CMAKE_BINARY_DIR}/vesk.com
+  DEPENDS ${VESK_MAKE_IMAGE}
+  COMMENT "Writing the rule image vesk.com")
+add_custom_target(vesk-image ALL DEPENDS ${CMAKE_BINARY_DIR}/vesk.com)
+
+# `cmake --build --preset windows --target windows-package`: both programs,
+# their documents and the default rules as one zip. Every build writes it.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(VESK_WINDOWS_PACKAGE ${CMAKE_BINARY_DIR}/vesk-${PROJECT_VERSION}-windows-x86_64.zip)
+add_custom_command(OUTPUT ${VESK_WINDOWS_PACKAGE}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/windows_package.py
+          ${VESK_WINDOWS_PACKAGE} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${VESK_SOURCE_DATE_EPOCH}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/windows_package.py ${CMAKE_SOURCE_DIR}/docs/windows/README.TXT
+          ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/source_date_epoch
+          vesk vesk-mod vesk-image ${CMAKE_BINARY_DIR}/vesk.com
+  COMMENT "Writing the Windows package vesk-${PROJECT_VERSION}-windows-x86_64.zip")
+add_custom_target(windows-package ALL DEPENDS ${VESK_WINDOWS_PACKAGE})
 
 if(VESK_TESTS)
   enable_testing()
