@@ -8,6 +8,8 @@
 //   mode INPUT OUTPUT
 // then one line per row of the window: the attributes as hexadecimal byte
 // pairs, a tab, and the characters.
+// With "--type TEXT" after the name it types TEXT into that console instead,
+// a carriage return as Enter: for a console no terminal feeds (wineconsole).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
@@ -40,13 +42,37 @@ void appendUtf8(std::string& out, wchar_t c) {
     out.append(bytes, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
+// One key pressed and let go, as the keyboard gives it.
+void typeInto(HANDLE keys, const wchar_t* text) {
+    std::vector<INPUT_RECORD> records;
+    for (const wchar_t* c = text; *c != L'\0'; ++c) {
+        const SHORT mapped = *c == L'\r' ? VK_RETURN : VkKeyScanW(*c);
+        const WORD virtualKey = mapped == -1 ? 0 : static_cast<WORD>(mapped & 0xFF);
+        INPUT_RECORD record = {};
+        record.EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        key.wRepeatCount = 1;
+        key.wVirtualKeyCode = virtualKey;
+        key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+        key.uChar.UnicodeChar = *c;
+        key.dwControlKeyState = mapped != -1 && (mapped & 0x100) != 0 ? SHIFT_PRESSED : 0;
+        key.bKeyDown = TRUE;
+        records.push_back(record);
+        key.bKeyDown = FALSE;
+        records.push_back(record);
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(keys, records.data(), static_cast<DWORD>(records.size()), &written);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     // Taken before the console changes: the pipe to the test.
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: console_reader IMAGE-NAME\n");
+    const bool typing = argc == 4 && std::wcscmp(argv[2], L"--type") == 0;
+    if (argc != 2 && !typing) {
+        std::fprintf(stderr, "usage: console_reader IMAGE-NAME [--type TEXT]\n");
         return 2;
     }
     DWORD pid = processNamed(argv[1]);
@@ -65,6 +91,10 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE keys =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
+    if (typing) {
+        typeInto(keys, argv[3]);
+        return 0;
+    }
     CONSOLE_SCREEN_BUFFER_INFO info;
     CONSOLE_CURSOR_INFO cursor;
     DWORD inputMode = 0, outputMode = 0;
