@@ -141,8 +141,7 @@ bool keepOwner(const OpenFile& f, const struct stat& was) {
     if (copy.st_uid != was.st_uid)
         reason = "its owner " + std::to_string(was.st_uid) + " cannot be kept";
     else
-        reason = "its group " + std::to_string(was.st_gid) +
-                 " cannot be kept (you are not in it; chgrp it to one of yours)";
+        reason = "its group " + std::to_string(was.st_gid) + " cannot be kept: you are not in it";
     failWithReason(reason.c_str());
     return false;
 }
