@@ -1,6 +1,7 @@
 """vesk-mod against whoever else works on the image at the same time: a link
-swapped between the check and the write-back, other vesk-mods saving, and
-a file-size limit. Real programs through pipes."""
+or a directory swapped between the check and the write-back, other
+vesk-mods saving, and a file-size limit; vesk's start against an image
+swapped for a FIFO. Real programs through pipes."""
 
 import ctypes
 import os
@@ -193,6 +194,43 @@ class ImageRaces(unittest.TestCase):
         self.assertIn(b"Cannot write vesk.com: File too large", r.stdout)
         self.assertEqual(self.read(), self.original)
         self.assertEqual(os.listdir(self.dir), ["vesk.com"])
+
+
+class StartRaces(unittest.TestCase):
+    def test_an_image_swapped_for_a_fifo_never_holds_vesks_start_up(self):
+        # A FIFO without a writer would hold an open for reading for ever:
+        # the image vesk reads at start becomes one and a file again, as
+        # fast as names can be replaced, during 400 starts.
+        config = tempfile.mkdtemp(prefix="vesk-start-races-")
+        self.addCleanup(shutil.rmtree, config, ignore_errors=True)
+        os.mkdir(os.path.join(config, "vesk"))
+        image = os.path.join(config, "vesk", "vesk.com")
+        spare = os.path.join(config, "vesk", "spare")
+        with open(vesk_binary("vesk.com"), "rb") as f:
+            original = f.read()
+        with open(image, "wb") as f:
+            f.write(original)
+        stop = threading.Event()
+
+        def swap():
+            while not stop.is_set():
+                os.mkfifo(spare)
+                os.replace(spare, image)
+                with open(spare, "wb") as f:
+                    f.write(original)
+                os.replace(spare, image)
+
+        env = dict(plain_env(), XDG_CONFIG_HOME=config)
+        swapper = threading.Thread(target=swap)
+        swapper.start()
+        try:
+            for attempt in range(400):
+                r = subprocess.run([vesk_binary()], input=b"", cwd=config, env=env,
+                                   capture_output=True, timeout=10)
+                self.assertEqual(r.returncode, 0, (attempt, r.stderr))
+        finally:
+            stop.set()
+            swapper.join()
 
 
 if __name__ == "__main__":
