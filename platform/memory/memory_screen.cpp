@@ -147,5 +147,3 @@ Text readLine() {
     }
     return line;
 }
-
-void renderScreen() {}
