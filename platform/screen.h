@@ -45,7 +45,6 @@ enum ScanCode : uint8_t {
 constexpr int16_t kCellCharacter = 0;
 constexpr int16_t kCellAttribute = 1;
 // placeCursor's `show`.
-constexpr int16_t kCursorHidden = 0;
 constexpr int16_t kCursorShown = 1;
 
 CursorPosition readCursor();
@@ -86,9 +85,3 @@ inline KeyEvent awaitKey() {
 // Up to 254 characters with echo and line editing; Enter echoes a carriage
 // return only.
 Text readLine();
-
-// Rows on the screen (25 on a PC; the terminal's height elsewhere).
-int16_t screenRows();
-// Sends what changed to the real display. A no-op where the cells are the
-// display.
-void renderScreen();

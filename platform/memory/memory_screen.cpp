@@ -154,5 +154,3 @@ Text readLine() {
     }
     return line;
 }
-
-void renderScreen() {}
