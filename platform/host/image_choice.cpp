@@ -100,6 +100,7 @@ Text shownName(const std::string& pc) {
 } // namespace host
 
 bool imageFileName(Text& name) {
+    host::forget(host::chosenImage()); // no earlier choice is opened by its name
     if (const char* argument = host::onlyArgument())
         return host::namedImage(argument, name);
     std::string path;
