@@ -22,6 +22,9 @@ const DEFAULT_COLOURS = [
   ["VESK-MOD.COM", 13],
 ];
 
+// A case that hangs fails on its own, well within ctest's limit.
+const CASE = { timeout: 90000 };
+
 let server;
 let chromium;
 
@@ -59,13 +62,16 @@ function colourOf(screen, text) {
 }
 
 describe("the page", () => {
-  test("boots into vesk on C: with the types' colours, from its own origin alone", async (t) => {
+  test("boots into vesk on C: with the types' colours, from its own origin alone", CASE, async (t) => {
     await withPage(t.name, async ({ page, problems, requests }, screen) => {
       for (const [entry, colour] of DEFAULT_COLOURS) {
         assert.equal(colourOf(screen, entry), colour, entry);
       }
       const prompt = screen.find("C:\\> ");
       assert.equal(prompt.column, 1);
+      // The cursor blinks: it is taken from a frame that shows it.
+      const shown = await waitForScreen(page, (s) => s.cursor !== null, "the cursor");
+      assert.deepEqual(shown.cursor, { row: prompt.row, column: 6 });
       assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
       const origin = new URL(server.url).origin;
       const outside = requests.filter((url) => !url.startsWith(origin) && !url.startsWith("blob:"));
@@ -75,7 +81,7 @@ describe("the page", () => {
     });
   });
 
-  test("a command runs through COMMAND.COM, pauses, and Alt-U recalls it", async (t) => {
+  test("a command runs through COMMAND.COM, pauses, and Alt-U recalls it", CASE, async (t) => {
     await withPage(t.name, async ({ page }) => {
       // - and / come from a browser as keypad keys.
       await type(page, "echo a-b/c\r");
@@ -89,7 +95,7 @@ describe("the page", () => {
     });
   });
 
-  test(">014 .TXT recolours the text files until the next command", async (t) => {
+  test(">014 .TXT recolours the text files until the next command", CASE, async (t) => {
     await withPage(t.name, async ({ page }) => {
       await type(page, ">014 .TXT\r");
       const screen = await waitForScreen(page, (s) => s.find("README  .TXT")?.fg === 14, "README.TXT in yellow");
@@ -98,7 +104,7 @@ describe("the page", () => {
     });
   });
 
-  test("vesk-mod's change shows in vesk started again, and is what the download gives", async (t) => {
+  test("vesk-mod's change shows in vesk started again, and is what the download gives", CASE, async (t) => {
     await withPage(t.name, async ({ page }) => {
       await type(page, "\\vesk-mod\r");
       await waitForScreen(page, showsText("Number to change (999 to quit)?"), "vesk-mod's question");
@@ -150,7 +156,7 @@ describe("the page", () => {
     });
   });
 
-  test("a key held while focus leaves is released", async (t) => {
+  test("a key held while focus leaves is released", CASE, async (t) => {
     await withPage(t.name, async ({ page }) => {
       await page.keyboard.down("Shift");
       await page.focus("#download");
@@ -162,7 +168,7 @@ describe("the page", () => {
     });
   });
 
-  test("a hidden tab pauses the emulator and showing it again resumes", async (t) => {
+  test("a hidden tab pauses the emulator and showing it again resumes", CASE, async (t) => {
     await withPage(t.name, async ({ page }) => {
       const frames = () => page.evaluate(() => window.veskPage.frameCount);
       const other = await chromium.browser.newPage();
@@ -186,19 +192,22 @@ describe("the page", () => {
     });
   });
 
-  test("the screen is drawn at a whole number of device pixels per pixel", async (t) => {
+  test("the screen is drawn at a whole number of device pixels per pixel", CASE, async (t) => {
     await withPage(t.name, async ({ page }) => {
       for (const [width, height, ratio] of [[800, 600, 1], [1600, 1000, 1], [1280, 900, 1.5], [500, 400, 2]]) {
         await page.setViewport({ width, height, deviceScaleFactor: ratio });
-        const scale = await page.$eval("#screen", (c) => {
-          const box = c.getBoundingClientRect();
-          return [box.width * devicePixelRatio / c.width, box.height * devicePixelRatio / c.height];
+        // Layout keeps CSS sizes to 1/64 px, so a whole scale is near one.
+        await page.waitForFunction(() => {
+          const canvas = document.getElementById("screen");
+          const box = canvas.getBoundingClientRect();
+          const x = (box.width * devicePixelRatio) / canvas.width;
+          const y = (box.height * devicePixelRatio) / canvas.height;
+          const whole = Math.round(x);
+          return whole >= 1 && Math.abs(x - whole) < 0.01 && Math.abs(y - whole) < 0.01;
+        }, { timeout: 3000, polling: 50 }).catch(async () => {
+          const box = await page.$eval("#screen", (c) => c.getBoundingClientRect().toJSON());
+          assert.fail(`${width}x${height}@${ratio}: the screen is ${box.width}x${box.height} CSS px`);
         });
-        // Layout keeps CSS sizes to 1/64 px.
-        const whole = Math.round(scale[0]);
-        assert.ok(Math.abs(scale[0] - whole) < 0.01 && Math.abs(scale[1] - whole) < 0.01,
-          `${width}x${height}@${ratio}: ${scale}`);
-        assert.ok(scale[0] >= 1, `${width}x${height}@${ratio}: ${scale}`);
       }
       // Still the listing: resizing loses nothing.
       await waitForScreen(page, LISTING_DONE, "the listing after resizing");

@@ -101,13 +101,14 @@ function decodeCell(frame, glyphs, row, column) {
     const code = glyphs.whole.get(mask(frame, row, column, ink, 16));
     if (code !== undefined) return { code, fg: colourNumber(ink), bg: colourNumber(paper), cursor: false };
   }
-  // A cursor over the cell: the scan lines above it still tell the glyph.
-  for (const ink of found) {
-    const code = glyphs.top.get(mask(frame, row, column, ink, CURSOR_FROM));
+  // A cursor over the cell: it is drawn in the foreground, and the scan
+  // lines above it still tell the glyph.
+  if (found.length === 2) {
+    const { w, h } = cellSize(frame);
+    const ink = pixel(frame, column * w, row * h + h - 2);
     const paper = found.find((c) => c !== ink);
-    if (code !== undefined && found.length === 2) {
-      return { code, fg: colourNumber(ink), bg: colourNumber(paper), cursor: true };
-    }
+    const code = glyphs.top.get(mask(frame, row, column, ink, CURSOR_FROM));
+    if (code !== undefined) return { code, fg: colourNumber(ink), bg: colourNumber(paper), cursor: true };
   }
   return { code: null, fg: null, bg: null, cursor: false };
 }

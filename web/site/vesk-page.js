@@ -106,6 +106,14 @@
     canvas.style.height = (canvas.height * scale) / ratio + "px";
   }
   window.addEventListener("resize", fit);
+  // A zoom that leaves the window's size alone still changes the ratio.
+  function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
+      fit();
+      watchRatio();
+    }, { once: true });
+  }
+  watchRatio();
 
   let pending = null;
   let image = null;
