@@ -133,6 +133,8 @@ function inked(frame, row, column) {
   return false;
 }
 
+export const loadedGlyphs = () => glyphs;
+
 export async function readScreen(page) {
   return decodeScreen(await readFrame(page), glyphs);
 }
