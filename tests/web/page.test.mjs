@@ -81,7 +81,7 @@ describe("the page", () => {
     });
   });
 
-  test("a command runs through COMMAND.COM, pauses, and Alt-U recalls it", CASE, async (t) => {
+  test("a command runs through COMMAND.COM, pauses, and Alt-U recalls it, and a shell from vesk offers no restart", CASE, async (t) => {
     await withPage(t.name, async ({ page }) => {
       // - and / come from a browser as keypad keys.
       await type(page, "echo a-b/c\r");
@@ -92,6 +92,14 @@ describe("the page", () => {
       assert.equal(screen.row(screen.find("C:\\> ").row), "C:\\>");
       await altKey(page, "KeyU");
       await waitForScreen(page, showsText("C:\\> echo a-b/c"), "the recalled line");
+      // A shell vesk started is not the DOS prompt vesk left: no restart.
+      await page.keyboard.press("Escape");
+      await type(page, "shell\r");
+      await waitForProgram(page, "COMMAND");
+      await sleep(700);
+      assert.equal(await page.$eval("#restart", (b) => b.hidden), true);
+      await type(page, "exit\r");
+      await waitForScreen(page, showsText(PAUSE), "the pause after the shell");
     });
   });
 
