@@ -37,9 +37,10 @@ def emulator_source(package, version):
     return (f"The emulator is the npm package emulators {version} ({package['license']}),\n"
             f"DOSBox compiled to WebAssembly, served here unchanged:\n"
             f"  {', '.join(EMULATOR_FILES)}\n"
-            f"Its licence is LICENSE beside this file. Its source, with the build\n"
-            f"of these files:\n"
+            f"Its licence is LICENSE beside this file. Its source, and how these\n"
+            f"files are built from it:\n"
             f"  {url} (release {version})\n"
+            f"The package these files are taken from:\n"
             f"  https://registry.npmjs.org/emulators/-/emulators-{version}.tgz\n")
 
 
