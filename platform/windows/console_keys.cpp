@@ -118,6 +118,20 @@ KeyEvent readKey() {
     return windows::nextConsoleKey();
 }
 
+KeyEvent pollKey() {
+    windows::renderChanges();
+    windows::ConsoleSession& s = windows::console();
+    // Records already there are taken in turn until one is a key: reading
+    // then never waits.
+    DWORD waiting = 0;
+    while (s.repeatsLeft > 0 || (GetNumberOfConsoleInputEvents(s.input, &waiting) && waiting > 0)) {
+        KeyEvent key = windows::nextConsoleKey();
+        if (key.kind != keyNone)
+            return key;
+    }
+    return KeyEvent{keyNone, 0};
+}
+
 Text readLine() {
     cells::CellScreen& screen = windows::console().screen;
     Text line;
