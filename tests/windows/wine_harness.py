@@ -38,12 +38,12 @@ BANNER = ["     vesk 1.0  -  directory prompt",
 PROMPT_ROW = re.compile(r"^[A-Z]:\\[^>]*>$")
 
 
-def available():
+def available(programs=(VESK, VESK_MOD)):
     """Why the wine cases cannot run here, or None when they can."""
     for tool in ("wine", "wineserver", "wineboot", "tmux"):
         if shutil.which(tool) is None:
             return tool + " is not installed"
-    for path in (VESK, VESK_MOD, READER):
+    for path in (*programs, READER):
         if not os.path.exists(path):
             return path + " is not built"
     return None
