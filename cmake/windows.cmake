@@ -12,9 +12,9 @@ target_link_libraries(vesk_windows PUBLIC vesk_common)
 target_compile_definitions(vesk_windows PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
   _WIN32_WINNT=0x0601 PRIVATE VESK_VERSION="${PROJECT_VERSION}")
 
-add_executable(vesk lister/main.cpp)
+add_executable(vesk lister/main.cpp platform/windows/about/vesk_about.cpp)
 target_link_libraries(vesk PRIVATE vesk_lister vesk_windows)
-add_executable(vesk-mod modifier/main.cpp)
+add_executable(vesk-mod modifier/main.cpp platform/windows/about/vesk_mod_about.cpp)
 target_link_libraries(vesk-mod PRIVATE vesk_modifier vesk_windows)
 set_target_properties(vesk vesk-mod PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 foreach(program vesk vesk-mod)

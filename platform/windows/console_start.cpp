@@ -1,10 +1,13 @@
 // Start and end of a program on the Windows console: its modes taken over
 // and given back, Ctrl-C and Ctrl-Break kept from ending the program.
 #include "platform/dos.h"
+#include "platform/windows/about/about.h"
+#include "platform/windows/arguments.h"
 #include "platform/windows/console.h"
 #include "platform/windows/error_lines.h"
 
-#include <cwchar>
+#include <string>
+#include <vector>
 
 namespace windows {
 
@@ -24,32 +27,62 @@ HANDLE openConsole(const wchar_t* name) {
                        nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-// The program's name as started ("vesk"), for a message before any screen.
-void writeRefusal(const wchar_t* format, int a = 0, int b = 0, int c = 0, int d = 0) {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const wchar_t* name = path;
-    for (DWORD i = 0; i < length; ++i)
-        if (path[i] == L'\\' || path[i] == L'/')
-            name = path + i + 1;
-    wchar_t* dot = std::wcsrchr(path, L'.');
-    if (length == 0 || length >= MAX_PATH)
-        name = L"vesk";
-    else if (dot != nullptr && dot > name)
-        *dot = L'\0';
-    wchar_t text[400];
-    int written = std::swprintf(text, 400, L"%ls ", name);
-    if (written < 0)
+// Line ends as CRLF; a console takes the text as it is, a pipe or a file
+// gets UTF-8.
+void writeText(DWORD which, const std::wstring& text) {
+    std::wstring lines;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            lines += L'\r';
+        lines += c;
+    }
+    HANDLE out = GetStdHandle(which);
+    DWORD mode = 0, done = 0;
+    if (GetConsoleMode(out, &mode)) {
+        WriteConsoleW(out, lines.data(), static_cast<DWORD>(lines.size()), &done, nullptr);
         return;
-    int more = std::swprintf(text + written, 400 - written, format, a, b, c, d);
-    if (more < 0)
+    }
+    const int length = static_cast<int>(lines.size());
+    const int count =
+        WideCharToMultiByte(CP_UTF8, 0, lines.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(count > 0 ? count : 0), '\0');
+    if (count > 0 && WideCharToMultiByte(CP_UTF8, 0, lines.data(), length, bytes.data(), count,
+                                         nullptr, nullptr) == count)
+        WriteFile(out, bytes.data(), static_cast<DWORD>(count), &done, nullptr);
+}
+
+std::wstring nameOfProgram() {
+    std::wstring name;
+    for (const char* c = programName(); *c != '\0'; ++c)
+        name += static_cast<wchar_t>(*c);
+    return name;
+}
+
+// --help, /? or --version as the only argument: the answer on standard
+// output, before the console is touched.
+void answerAboutRequest(const std::vector<std::wstring>& arguments) {
+    if (arguments.size() != 1)
         return;
-    char bytes[1200];
-    int count = WideCharToMultiByte(GetConsoleOutputCP() ? GetConsoleOutputCP() : CP_ACP, 0, text,
-                                    written + more, bytes, sizeof bytes, nullptr, nullptr);
-    DWORD done = 0;
-    if (count > 0)
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(count), &done, nullptr);
+    if (arguments[0] == L"--help" || arguments[0] == L"/?") {
+        writeText(STD_OUTPUT_HANDLE, usageText());
+        ExitProcess(0);
+    }
+    if (arguments[0] == L"--version") {
+        writeText(STD_OUTPUT_HANDLE, nameOfProgram() + L" " VESK_VERSION L"\n");
+        ExitProcess(0);
+    }
+}
+
+// More arguments than the program takes: the usage's first paragraph on
+// standard error, exit status 2, nothing touched.
+void refuseExtraArguments(const std::vector<std::wstring>& arguments) {
+    const int most = mostArguments();
+    if (most < 0 || arguments.size() <= static_cast<size_t>(most))
+        return;
+    const std::wstring usage = usageText();
+    writeText(STD_ERROR_HANDLE, nameOfProgram() + L": too many arguments\n" +
+                                    usage.substr(0, usage.find(L"\n\n") + 1));
+    ExitProcess(2);
 }
 
 } // namespace
@@ -91,6 +124,9 @@ void takeConsoleBack() {
 } // namespace windows
 
 void startPlatform(int, char**) {
+    const std::vector<std::wstring> arguments = windows::programArguments();
+    windows::answerAboutRequest(arguments);
+    windows::refuseExtraArguments(arguments);
     windows::ConsoleSession& s = windows::console();
     // The console itself, also when standard input or output is redirected.
     s.input = windows::openConsole(L"CONIN$");
@@ -100,15 +136,18 @@ void startPlatform(int, char**) {
         !GetConsoleMode(s.input, &s.startInputMode) ||
         !GetConsoleMode(s.output, &s.startOutputMode) ||
         !GetConsoleScreenBufferInfo(s.output, &info)) {
-        windows::writeRefusal(L"needs a console window.\r\n");
+        windows::writeText(STD_ERROR_HANDLE,
+                           windows::nameOfProgram() + L" needs a console window.\n");
         ExitProcess(1);
     }
     const int columns = info.srWindow.Right - info.srWindow.Left + 1;
     const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
     if (columns < kScreenColumns || rows < windows::kLeastRows) {
-        windows::writeRefusal(
-            L"needs a console window of at least %d x %d; this one is %d x %d.\r\n", kScreenColumns,
-            windows::kLeastRows, columns, rows);
+        windows::writeText(STD_ERROR_HANDLE,
+                           windows::nameOfProgram() + L" needs a console window of at least " +
+                               std::to_wstring(kScreenColumns) + L" x " +
+                               std::to_wstring(windows::kLeastRows) + L"; this one is " +
+                               std::to_wstring(columns) + L" x " + std::to_wstring(rows) + L".\n");
         ExitProcess(1);
     }
     s.startAttributes = info.wAttributes;

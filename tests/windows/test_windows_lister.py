@@ -12,8 +12,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from shown_text import PAUSE, entry  # noqa: E402
 from wine_harness import (ALT_J, ALT_U, BANNER, BACKSPACE, DEL, DOWN, END, ESC, HOME,  # noqa: E402
-                          INS, LEFT, PGDN, UP, VESK, Pane, Wine, available, dos_path, make_files,
-                          temporary_directory)
+                          INS, LEFT, PGDN, UP, VESK, VESK_MOD, Pane, Wine, available, dos_path,
+                          make_files, temporary_directory)
 
 UP_MARK, DOWN_MARK = "\u2191", "\u2193"
 
@@ -191,11 +191,48 @@ class Leaving(Case):
 
     def test_a_console_smaller_than_the_pc_screen_is_refused(self):
         directory = self.folder("ALPHA.TXT")
-        pane = self.pane(directory, rows=20)
-        pane.start(VESK)
-        pane.wait_text("vesk needs a console window of at least 80 x 25; this one is 80 x 20.")
-        pane.line("echo status %errorlevel%")
-        pane.wait_text("status 1")
+        for columns, rows in ((80, 20), (70, 25)):
+            pane = self.pane(directory, rows=rows, columns=columns)
+            pane.start(VESK)
+            pane.wait_text("vesk needs a console window of at least 80 x 25; this one is "
+                           "%d x %d." % (columns, rows))
+            pane.line("echo status %errorlevel%")
+            pane.wait_text("status 1")
+            pane.close()
+
+
+class Window(Case):
+    def test_a_larger_window_keeps_the_pc_screen_in_its_first_80_columns(self):
+        directory = self.folder(*["F%03d.TXT" % n for n in range(1, 201)])
+        pane = self.pane(directory, rows=30, columns=100)
+        pane.start_vesk()
+        cells = pane.cells()
+        prompt = dos_path(directory) + ">"
+        # 34 rows a column, of which the page shows 23, as on the PC.
+        self.assertTrue(cells.row(1).startswith(entry("F001.TXT") + " " + entry("F035.TXT")),
+                        cells.row(1))
+        self.assertEqual(cells.row(23)[78], DOWN_MARK)
+        self.assertEqual((cells.row(24), cells.cursor), (prompt, (24, len(prompt) + 2)))
+        self.assertEqual(cells.window, (0, 0, 99, 29))
+        self.assertEqual([len(r.rstrip()) <= 80 for _, r in cells.rows], [True] * 30)
+
+
+class About(Case):
+    def test_help_version_and_too_many_arguments(self):
+        for program, arguments, status, out, err in (
+                (VESK, ["--help"], 0, "Usage: vesk [SPEC...]", ""),
+                (VESK, ["/?"], 0, "Usage: vesk [SPEC...]", ""),
+                (VESK, ["--version"], 0, "vesk 1.0", ""),
+                (VESK_MOD, ["--help"], 0, "Usage: vesk-mod [IMAGE]", ""),
+                (VESK_MOD, ["--version"], 0, "vesk-mod 1.0", ""),
+                (VESK_MOD, ["a.com", "b.com"], 2, "", "vesk-mod: too many arguments")):
+            done = wine.run(program, *arguments)
+            shown = [done.stdout.decode().split("\r\n")[0], done.stderr.decode().split("\r\n")]
+            self.assertEqual((done.returncode, shown[0], shown[1][0]), (status, out, err),
+                             arguments)
+        # A usage error shows the usage's first paragraph.
+        self.assertEqual(shown[1][1:], ["Usage: vesk-mod [IMAGE]",
+                                        "       vesk-mod --help | /? | --version", ""])
 
 
 if __name__ == "__main__":
