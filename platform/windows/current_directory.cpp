@@ -1,5 +1,6 @@
 #include "platform/windows/current_directory.h"
 
+#include "common/directory_form.h"
 #include "platform/dos.h"
 #include "platform/windows/wide_text.h"
 
@@ -10,7 +11,7 @@ namespace windows {
 
 namespace {
 
-constexpr size_t kLongest = 40;
+constexpr size_t kLongest = kLongestDirectory;
 
 Text textOfPc(const std::string& pc) {
     Text t;
@@ -44,11 +45,8 @@ Text promptFormOf(const std::wstring& directory) {
     const std::string path = pcOf(directory);
     std::string root, shortRoot;
     size_t from = 0;
-    if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') {
-        root = path.substr(0, 3);
-        root[0] =
-            static_cast<char>(root[0] >= 'a' && root[0] <= 'z' ? root[0] - 'a' + 'A' : root[0]);
-        shortRoot = root + "...\\";
+    const bool drive = path.size() >= 3 && path[1] == ':' && path[2] == '\\';
+    if (drive) {
         from = 3;
     } else if (path.compare(0, 2, "\\\\") == 0) {
         // \\server\share is the root of a share.
@@ -69,11 +67,20 @@ Text promptFormOf(const std::wstring& directory) {
             parts.push_back(path.substr(from, slash - from));
         from = slash + 1;
     }
-    std::string full = root;
+    std::string below;
     for (size_t i = 0; i < parts.size(); ++i)
-        full += (i == 0 ? "" : "\\") + parts[i];
+        below += (i == 0 ? "" : "\\") + parts[i];
+    if (drive) {
+        Text shown;
+        const char letter =
+            path[0] >= 'a' && path[0] <= 'z' ? static_cast<char>(path[0] - 32) : path[0];
+        appendDirectoryForm(shown, static_cast<uint8_t>(letter), below.c_str(), false);
+        return shown;
+    }
+    // A share's form, by the same rule with its own root.
+    std::string full = root + below;
     if (full.size() > 3 && full.back() == '\\')
-        full.pop_back(); // a share's root
+        full.pop_back();
     if (full.size() <= kLongest)
         return textOfPc(full);
     std::string tail;
@@ -83,12 +90,9 @@ Text promptFormOf(const std::wstring& directory) {
             break;
         tail = wider;
     }
-    if (tail.empty())
-        tail = parts.empty() ? std::string() : parts.back().substr(0, kLongest - shortRoot.size());
-    std::string shortened = shortRoot + tail;
-    if (shortened.size() > kLongest)
-        shortened.resize(kLongest); // a share whose root alone is longer
-    return textOfPc(shortened);
+    if (tail.empty() && !parts.empty())
+        tail = parts.back().substr(0, kLongest - shortRoot.size());
+    return textOfPc(shortRoot + tail);
 }
 
 } // namespace windows

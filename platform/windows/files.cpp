@@ -228,41 +228,40 @@ bool sameFile(HANDLE a, HANDLE b) {
            x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
+enum class NameLock { held, busy, failed };
+
 // The file by its name again, locked against every other write-back: one
 // that put its copy in the name's place meanwhile leaves the lock on a file
 // that is gone, so the name is looked at once the lock is held. The lock
 // is given up with the handle, after the replace.
-HANDLE lockedByName(const HeldFile& f) {
+NameLock lockByName(const HeldFile& f, HANDLE& fresh) {
     for (int tries = 0; tries < 100; ++tries) {
         HANDLE h = openExisting(f.path, GENERIC_READ | GENERIC_WRITE);
         if (h == INVALID_HANDLE_VALUE) {
             windows::noteFileError();
-            return h;
+            return NameLock::failed;
         }
-        // Another write-back holds it only for a moment; ten seconds is
-        // someone else's lock.
-        int waited = 0;
         OVERLAPPED at = {};
         at.Offset = kLockOffset;
-        while (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
             const DWORD error = GetLastError();
-            if (error != ERROR_LOCK_VIOLATION || ++waited > 1000) {
-                CloseHandle(h);
-                windows::noteFileError(error);
-                return INVALID_HANDLE_VALUE;
-            }
-            Sleep(10);
+            CloseHandle(h);
+            if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+                return NameLock::busy;
+            windows::noteFileError(error);
+            return NameLock::failed;
         }
         HANDLE named = openExisting(f.path, FILE_READ_ATTRIBUTES);
         const bool same = named != INVALID_HANDLE_VALUE && sameFile(h, named);
         if (named != INVALID_HANDLE_VALUE)
             CloseHandle(named);
-        if (same)
-            return h;
+        if (same) {
+            fresh = h;
+            return NameLock::held;
+        }
         CloseHandle(h);
     }
-    windows::noteFileError(ERROR_SHARING_VIOLATION);
-    return INVALID_HANDLE_VALUE;
+    return NameLock::busy;
 }
 
 // Only a file on a disk is an image; anything else is told for what it is.
@@ -279,10 +278,40 @@ bool explainNotFile(const std::wstring& path) {
     return false;
 }
 
+// The image imageFileName chose: openReadWrite opens this very file when
+// given the name it showed, however long the path.
+struct ChosenImage {
+    bool chosen = false;
+    Text shown;
+    std::wstring path;
+};
+
+ChosenImage& chosenImage() {
+    static ChosenImage image;
+    return image;
+}
+
+// Room enough in a 255-byte line for "Cannot write ", the name and a reason.
+constexpr size_t kShownLength = 120;
+
+Text shownName(const std::wstring& wide) {
+    const std::string pc = windows::pcOf(wide);
+    Text t;
+    const size_t from = pc.size() <= kShownLength ? 0 : pc.size() - (kShownLength - 3);
+    if (from > 0)
+        t.append("...");
+    for (size_t i = from; i < pc.size(); ++i)
+        t.append(static_cast<uint8_t>(pc[i]));
+    return t;
+}
+
 } // namespace
 
 int16_t openReadWrite(const Text& name) {
-    const std::wstring path = windows::fullPath(windows::wideOf(name));
+    const ChosenImage& chosen = chosenImage();
+    const std::wstring path = chosen.chosen && sameText(chosen.shown, name)
+                                  ? chosen.path
+                                  : windows::fullPath(windows::wideOf(name));
     if (path.empty()) {
         windows::noteFileError(ERROR_FILE_NOT_FOUND);
         return 0;
@@ -330,17 +359,38 @@ uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
     return static_cast<uint16_t>(readAt(currentOf(*f), buffer, count, -1));
 }
 
+SaveLock lockForSave(int16_t handle) {
+    HeldFile* f = fileOf(handle);
+    if (f == nullptr)
+        return saveLockFailed;
+    if (f->locked)
+        return saveLockHeld;
+    // Another vesk-mod holds it for a moment; a longer hold is for the
+    // caller to wait out.
+    for (int waited = 0; waited < 10; ++waited) {
+        HANDLE fresh = INVALID_HANDLE_VALUE;
+        const NameLock lock = lockByName(*f, fresh);
+        if (lock == NameLock::failed)
+            return saveLockFailed;
+        if (lock == NameLock::held) {
+            CloseHandle(f->file);
+            f->file = fresh;
+            f->locked = true;
+            return saveLockHeld;
+        }
+        Sleep(10);
+    }
+    windows::noteFileError(ERROR_LOCK_VIOLATION);
+    return saveLockBusy;
+}
+
 uint16_t rereadBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
     HeldFile* f = fileOf(handle);
     if (f == nullptr)
         return 0;
     dropCopy(*f); // what was written is written again from what is read now
-    HANDLE fresh = lockedByName(*f);
-    if (fresh == INVALID_HANDLE_VALUE)
+    if (lockForSave(handle) != saveLockHeld)
         return 0;
-    CloseHandle(f->file);
-    f->file = fresh;
-    f->locked = true;
     return static_cast<uint16_t>(readAt(f->file, buffer, count, 0));
 }
 
@@ -386,6 +436,8 @@ bool closeAll() {
 // vesk-mod's image: the file it was given, else vesk.com here (Windows
 // names take either letter case).
 bool imageFileName(Text& name) {
+    ChosenImage& chosen = chosenImage();
+    chosen = ChosenImage{}; // no earlier choice is opened by its name
     const std::vector<std::wstring> arguments = windows::programArguments();
     std::wstring wanted = arguments.size() == 1 ? arguments[0] : std::wstring(L"vesk.com");
     if (arguments.size() != 1) {
@@ -399,10 +451,10 @@ bool imageFileName(Text& name) {
             FindClose(search);
         }
     }
-    name = windows::textOfWide(wanted);
-    if (windows::pcOf(wanted).size() > static_cast<size_t>(Text::capacity())) {
-        name = windows::textOfWide(wanted.substr(0, 200) + L"...");
-        windows::noteFileError(ERROR_FILENAME_EXCED_RANGE);
+    name = shownName(wanted);
+    if (wanted.empty()) {
+        name = textOf("\"\"");
+        windows::noteOwnReason("the argument is empty");
         return false;
     }
     const std::wstring path = windows::fullPath(wanted);
@@ -410,5 +462,10 @@ bool imageFileName(Text& name) {
         windows::noteFileError(ERROR_INVALID_NAME);
         return false;
     }
-    return !explainNotFile(path);
+    if (explainNotFile(path))
+        return false;
+    chosen.chosen = true;
+    chosen.shown = name;
+    chosen.path = path;
+    return true;
 }

@@ -161,7 +161,7 @@ class Commands(Case):
         cases = [
             ("cd no-such-folder", None),
             ("echo one! 100%", "one! 100%"),
-            ("echo piped | findstr piped", "piped"),
+            ("echo one & echo two", "two"),
             ("exit 3", None),
         ]
         for line, output in cases:
@@ -291,6 +291,21 @@ class Modifier(Case):
         self.change(pane, 1, 4)
         self.save(pane)
         self.assertEqual(colours(os.path.join(directory, "VESK.COM"))[0], 4)
+
+    def test_a_save_through_a_path_over_260_characters(self):
+        # Shown shortened, opened and replaced through the \\?\\ form.
+        deep = os.path.join(self.folder(), *["folder-of-a-long-path-%02d" % n for n in range(11)])
+        os.makedirs(deep)
+        path = os.path.join(deep, "vesk.com")
+        self.assertGreater(len(dos_path(path)), 260)
+        with open(path, "wb") as f:
+            f.write(image())
+        pane = self.pane(deep)
+        self.start_mod(pane, path)
+        self.change(pane, 5, 6)
+        self.save(pane)
+        self.assertEqual(colours(path)[4], 6)
+        self.assertEqual(os.listdir(deep), ["vesk.com"])
 
     def test_concurrent_saves_merge_and_the_later_one_wins(self):
         path = os.path.join(self.folder(), "vesk.com")
