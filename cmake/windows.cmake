@@ -38,11 +38,15 @@ add_custom_command(OUTPUT ${VESK_MAKE_IMAGE}
           ${CMAKE_SOURCE_DIR}/tools/make_image.cpp ${COMMON_SOURCES} -o ${VESK_MAKE_IMAGE}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_image.cpp ${COMMON_SOURCES}
   COMMENT "Building the image writer for this machine")
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vesk.com
-  COMMAND ${VESK_MAKE_IMAGE} ${CMAKE_BINARY_DIR}/vesk.com
+# It goes in default\, as in the package: beside vesk.exe, typing vesk would
+# start it (PATHEXT takes .COM first), and there vesk.exe finds it.
+set(VESK_DEFAULT_IMAGE ${CMAKE_BINARY_DIR}/default/vesk.com)
+add_custom_command(OUTPUT ${VESK_DEFAULT_IMAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/default
+  COMMAND ${VESK_MAKE_IMAGE} ${VESK_DEFAULT_IMAGE}
   DEPENDS ${VESK_MAKE_IMAGE}
-  COMMENT "Writing the rule image vesk.com")
-add_custom_target(vesk-image ALL DEPENDS ${CMAKE_BINARY_DIR}/vesk.com)
+  COMMENT "Writing the rule image default/vesk.com")
+add_custom_target(vesk-image ALL DEPENDS ${VESK_DEFAULT_IMAGE})
 
 # `cmake --build --preset windows --target windows-package`: both programs,
 # their documents and the default rules as one zip. Every build writes it.
@@ -53,7 +57,7 @@ add_custom_command(OUTPUT ${VESK_WINDOWS_PACKAGE}
           ${VESK_WINDOWS_PACKAGE} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${VESK_SOURCE_DATE_EPOCH}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/windows_package.py ${CMAKE_SOURCE_DIR}/docs/windows/README.TXT
           ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/source_date_epoch
-          vesk vesk-mod vesk-image ${CMAKE_BINARY_DIR}/vesk.com
+          vesk vesk-mod vesk-image ${VESK_DEFAULT_IMAGE}
   COMMENT "Writing the Windows package vesk-${PROJECT_VERSION}-windows-x86_64.zip")
 add_custom_target(windows-package ALL DEPENDS ${VESK_WINDOWS_PACKAGE})
 

@@ -38,7 +38,7 @@ def main():
         ("README.txt", windows_text(read(os.path.join(source, "docs/windows/README.TXT")),
                                     "README.TXT")),
         ("LICENSE.txt", windows_text(read(os.path.join(source, "LICENSE")), "LICENSE")),
-        ("default/vesk.com", read(os.path.join(build, "vesk.com"))),
+        ("default/vesk.com", read(os.path.join(build, "default", "vesk.com"))),
     )
     partial = output + ".part"
     with zipfile.ZipFile(partial, "w", zipfile.ZIP_DEFLATED) as z:

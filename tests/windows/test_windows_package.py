@@ -23,11 +23,13 @@ class Package(unittest.TestCase):
         self.addCleanup(self.zip.close)
 
     def test_the_programs_documents_and_default_rules(self):
+        # Not beside the programs in the build either.
+        self.assertFalse(os.path.exists(os.path.join(BUILD, "vesk.com")))
         self.assertEqual(self.zip.namelist(), ["vesk.exe", "vesk-mod.exe", "README.txt",
                                                "LICENSE.txt", "default/vesk.com"])
         image = self.zip.read("default/vesk.com")
         self.assertEqual(len(image), 9030)
-        with open(os.path.join(BUILD, "vesk.com"), "rb") as f:
+        with open(os.path.join(BUILD, "default", "vesk.com"), "rb") as f:
             self.assertEqual(image, f.read())
         for name in ("vesk.exe", "vesk-mod.exe"):
             self.assertEqual(self.zip.read(name)[:2], b"MZ", name)
