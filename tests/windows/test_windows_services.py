@@ -217,6 +217,12 @@ class Specs(Case):
                 self.assertEqual(self.listed(spec, names),
                                  sorted(entry(n).rstrip() for n in expected))
 
+    def test_a_tail_too_long_for_the_line_is_cut_between_specs(self):
+        specs = ["SPEC%02d.TXT" % n for n in range(1, 31)]
+        pane = self.pane(self.folder("SPEC01.TXT"))
+        pane.start(arguments=" ".join(specs))
+        pane.wait_text("Only 20 of the 30 file specifications are listed.")
+
     def test_hidden_and_system_files_and_folders_are_not_listed(self):
         directory = self.folder("SHOWN.TXT", "HIDDEN.TXT", "SYSTEM.TXT", "FOLDER/IN.TXT")
         for flag, name in (("+h", "HIDDEN.TXT"), ("+s", "SYSTEM.TXT")):
