@@ -10,6 +10,8 @@
 // pairs, a tab, and the characters.
 // With "--type TEXT" after the name it types TEXT into that console instead,
 // a carriage return as Enter: for a console no terminal feeds (wineconsole).
+// With "--window TOP" it moves the window's top to buffer row TOP and sends
+// the window size event a resize sends, which wine itself never does.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
@@ -71,8 +73,9 @@ int wmain(int argc, wchar_t** argv) {
     // Taken before the console changes: the pipe to the test.
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     const bool typing = argc == 4 && std::wcscmp(argv[2], L"--type") == 0;
-    if (argc != 2 && !typing) {
-        std::fprintf(stderr, "usage: console_reader IMAGE-NAME [--type TEXT]\n");
+    const bool moving = argc == 4 && std::wcscmp(argv[2], L"--window") == 0;
+    if (argc != 2 && !typing && !moving) {
+        std::fprintf(stderr, "usage: console_reader IMAGE-NAME [--type TEXT | --window TOP]\n");
         return 2;
     }
     DWORD pid = processNamed(argv[1]);
@@ -102,6 +105,22 @@ int wmain(int argc, wchar_t** argv) {
         !GetConsoleCursorInfo(screen, &cursor)) {
         std::fprintf(stderr, "console_reader: no screen buffer\n");
         return 1;
+    }
+    if (moving) {
+        SMALL_RECT window = info.srWindow;
+        const SHORT height = static_cast<SHORT>(window.Bottom - window.Top + 1);
+        window.Top = static_cast<SHORT>(std::wcstol(argv[3], nullptr, 10));
+        window.Bottom = static_cast<SHORT>(window.Top + height - 1);
+        INPUT_RECORD resized = {};
+        resized.EventType = WINDOW_BUFFER_SIZE_EVENT;
+        resized.Event.WindowBufferSizeEvent.dwSize = info.dwSize;
+        DWORD written = 0;
+        if (!SetConsoleWindowInfo(screen, TRUE, &window) ||
+            !WriteConsoleInputW(keys, &resized, 1, &written)) {
+            std::fprintf(stderr, "console_reader: cannot move the window\n");
+            return 1;
+        }
+        return 0;
     }
     GetConsoleMode(keys, &inputMode);
     GetConsoleMode(screen, &outputMode);

@@ -95,6 +95,16 @@ class WineConsole(unittest.TestCase):
         self.assertEqual(again.window, paused.window)
         self.assertEqual((again.row(3), again.cursor), (prompt, (3, len(prompt) + 2)))
         self.assertEqual(again.attrs(1, 1, 12), {10})
+        # A window moved and resized is drawn again where it is now.
+        top = again.window[1] - 10
+        moved = self.wine.run(READER, "vesk.exe", "--window", str(top))
+        self.assertEqual(moved.returncode, 0, moved.stderr)
+        redrawn = self.cells("vesk.exe", lambda c: c.row(1) == listing, "the listing redrawn")
+        self.assertEqual(redrawn.window[1], top)
+        self.type("vesk.exe", "x")
+        typed = self.cells("vesk.exe", lambda c: c.row(3) == prompt + " x", "a key typed")
+        self.assertEqual(typed.cursor, (3, len(prompt) + 3))
+        self.type("vesk.exe", "\b")
         # The way out: the banner under the last screen, then cmd's prompt.
         self.type("vesk.exe", "\r")
         after = self.cells("cmd.exe", lambda c: c.row(7) == prompt, "cmd's prompt after vesk")
