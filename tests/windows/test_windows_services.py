@@ -173,6 +173,17 @@ class Commands(Case):
             s = self.wait_vesk_prompt(pane, prompt)
             self.assertEqual(s[0], entry("TOP.TXT").rstrip(), line)
 
+    def test_an_interpreter_that_cannot_start_is_named(self):
+        directory = self.folder("TOP.TXT")
+        pane = self.pane(directory)
+        pane.line("set COMSPEC=C:\\no-such\\cmd.exe")
+        pane.start_vesk()
+        pane.line("echo never")
+        s = pane.wait_text(PAUSE)
+        self.assertTrue(any(r.startswith("vesk: cannot start C:\\no-such\\cmd.exe: ") for r in s),
+                        s)
+        self.assertNotIn("never", s)
+
     def test_shell_runs_cmd_until_exit(self):
         pane, directory = self.vesk("TOP.TXT")
         pane.line("shell")
