@@ -12,6 +12,8 @@
 // a carriage return as Enter: for a console no terminal feeds (wineconsole).
 // With "--window TOP" it moves the window's top to buffer row TOP and sends
 // the window size event a resize sends, which wine itself never does.
+// With "--ctrl-c" it sends Ctrl-C to every process of that console, as the
+// key does where the terminal does not take it first.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
@@ -74,8 +76,10 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     const bool typing = argc == 4 && std::wcscmp(argv[2], L"--type") == 0;
     const bool moving = argc == 4 && std::wcscmp(argv[2], L"--window") == 0;
-    if (argc != 2 && !typing && !moving) {
-        std::fprintf(stderr, "usage: console_reader IMAGE-NAME [--type TEXT | --window TOP]\n");
+    const bool breaking = argc == 3 && std::wcscmp(argv[2], L"--ctrl-c") == 0;
+    if (argc != 2 && !typing && !moving && !breaking) {
+        std::fprintf(stderr,
+                     "usage: console_reader IMAGE-NAME [--type TEXT | --window TOP | --ctrl-c]\n");
         return 2;
     }
     DWORD pid = processNamed(argv[1]);
@@ -87,6 +91,15 @@ int wmain(int argc, wchar_t** argv) {
     if (!AttachConsole(pid)) {
         std::fprintf(stderr, "console_reader: cannot attach (%lu)\n", GetLastError());
         return 1;
+    }
+    if (breaking) {
+        // The reader is on that console too: it ignores the event itself.
+        SetConsoleCtrlHandler(nullptr, TRUE);
+        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+            std::fprintf(stderr, "console_reader: cannot send Ctrl-C (%lu)\n", GetLastError());
+            return 1;
+        }
+        return 0;
     }
     HANDLE screen =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
