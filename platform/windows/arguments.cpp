@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "platform/windows/wide_text.h"
 
+#include <algorithm>
 #include <windows.h>
 
 namespace windows {
@@ -26,44 +27,39 @@ bool isBlank(wchar_t c) {
     return c == L' ' || c == L'\t';
 }
 
-// The tail as it fits in a text: cut at the last blank that lets it fit,
-// so that no spec is cut in the middle; the words cut off are counted.
+// The arguments joined by single blanks, as the POSIX build joins them: the
+// quotes that group an argument are not part of a spec. An argument that no
+// longer fits in the text ends the tail there, so no spec is ever cut in
+// the middle; an empty one names no spec and is left out.
 struct FittedTail {
     Text text;
     int16_t leftOut = 0;
 };
 
 FittedTail fittedTail() {
-    const std::string pc = pcOf(commandLineTail());
     FittedTail fitted;
-    size_t end = pc.size();
-    if (end > static_cast<size_t>(Text::capacity())) {
-        end = static_cast<size_t>(Text::capacity());
-        while (end > 0 && !(pc[end] == ' ' || pc[end] == '\t'))
-            --end;
-        while (end > 0 && (pc[end - 1] == ' ' || pc[end - 1] == '\t'))
-            --end;
-        bool inWord = false;
-        for (size_t i = end; i < pc.size(); ++i) {
-            const bool blank = pc[i] == ' ' || pc[i] == '\t';
-            if (!blank && !inWord && fitted.leftOut < INT16_MAX)
+    for (const std::wstring& argument : programArguments()) {
+        std::string pc = pcOf(argument);
+        if (fitted.text.empty())
+            pc.erase(0, std::min(pc.size(), pc.find_first_not_of(" \t")));
+        if (pc.empty())
+            continue;
+        const size_t wanted =
+            static_cast<size_t>(fitted.text.count) + (fitted.text.empty() ? 0 : 1) + pc.size();
+        if (fitted.leftOut > 0 || wanted > static_cast<size_t>(Text::capacity())) {
+            if (fitted.leftOut < INT16_MAX)
                 ++fitted.leftOut;
-            inWord = !blank;
+            continue;
         }
+        if (!fitted.text.empty())
+            fitted.text.append(static_cast<uint8_t>(' '));
+        for (char c : pc)
+            fitted.text.append(static_cast<uint8_t>(c));
     }
-    for (size_t i = 0; i < end; ++i)
-        fitted.text.append(static_cast<uint8_t>(pc[i]));
     return fitted;
 }
 
 } // namespace
-
-std::wstring commandLineTail() {
-    const wchar_t* tail = afterProgramName(GetCommandLineW());
-    while (isBlank(*tail))
-        ++tail;
-    return tail;
-}
 
 std::vector<std::wstring> programArguments() {
     std::vector<std::wstring> arguments;

@@ -245,7 +245,8 @@ class Specs(Case):
         self.assertEqual(s[1], "")
 
     def test_specs_in_another_folder_and_on_another_drive(self):
-        pane, directory = self.vesk("TOP.TXT", "sub/IN.BAT", arguments="sub\\*.BAT")
+        # The quotes that group an argument are not part of its spec.
+        pane, directory = self.vesk("TOP.TXT", "sub/IN.BAT", arguments='"sub\\*.BAT"')
         self.assertEqual(pane.screen()[0], entry("IN.BAT").rstrip())
         pane.line("vesk C:\\windows\\notepad.exe")
         pane.wait_for(lambda s: s[0] == entry("notepad.exe").rstrip(), "notepad")
