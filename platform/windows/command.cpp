@@ -182,6 +182,9 @@ uint8_t runCommand(const Text& command) {
     const std::wstring interpreter = commandInterpreter();
     const std::wstring line = windows::wideOf(command);
     const std::wstring before = windows::workingDirectory();
+    // Started from PowerShell, vesk has no "=C:" of its own: without it a
+    // drive change in a command would not come back to this directory.
+    rememberDriveDirectory(before);
     std::wstring report;
     std::wstring commandLine = L"\"" + interpreter + L"\"";
     if (line.empty()) {
