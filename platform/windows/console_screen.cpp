@@ -80,22 +80,38 @@ void readCells(const ConsoleSession& s, int rows, int columns, std::vector<CHAR_
     }
 }
 
-// Console output that scrolled the cells: the classic console moves its
-// window down the buffer instead, leaving the rows above for scrolling back.
-// Where the buffer has room below the window, the window goes down as far,
-// and what the console shows there becomes the shown copy.
+// Console output that scrolled the cells, as the console itself scrolls:
+// the window goes down the buffer while there is room below it, leaving the
+// rows above for scrolling back; at the buffer's end the buffer scrolls up,
+// so that a terminal behind the console (Windows Terminal) takes the rows
+// that leave into its own scrollback. The shown copy follows either way.
 void followScrolls(ConsoleSession& s, int scrolls) {
     const int room = s.bufferRows - 1 - s.window.Bottom;
-    const int down = std::min(scrolls, room);
-    if (down <= 0)
+    const int down = std::max(0, std::min(scrolls, room));
+    if (down > 0) {
+        SMALL_RECT moved = s.window;
+        moved.Top = static_cast<SHORT>(moved.Top + down);
+        moved.Bottom = static_cast<SHORT>(moved.Bottom + down);
+        if (!SetConsoleWindowInfo(s.output, TRUE, &moved))
+            return;
+        s.window = moved;
+        readCells(s, s.screen.rows, columnsInBuffer(s, bufferSizeNow(s).X), s.shown);
+    }
+    // More than a screen's worth is a screen's worth: the cells hold no more.
+    const int up = std::min(scrolls - down, s.screen.rows);
+    if (up <= 0 || s.shown.size() != static_cast<size_t>(s.screen.rows) * kColumns)
         return;
-    SMALL_RECT moved = s.window;
-    moved.Top = static_cast<SHORT>(moved.Top + down);
-    moved.Bottom = static_cast<SHORT>(moved.Bottom + down);
-    if (!SetConsoleWindowInfo(s.output, TRUE, &moved))
+    const COORD size = bufferSizeNow(s);
+    const SMALL_RECT whole = {0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
+    CHAR_INFO blank;
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = kLightGrey;
+    if (!ScrollConsoleScreenBufferW(s.output, &whole, nullptr, COORD{0, static_cast<SHORT>(-up)},
+                                    &blank))
         return;
-    s.window = moved;
-    readCells(s, s.screen.rows, columnsInBuffer(s, bufferSizeNow(s).X), s.shown);
+    const size_t moved = static_cast<size_t>(up) * kColumns;
+    s.shown.erase(s.shown.begin(), s.shown.begin() + static_cast<std::ptrdiff_t>(moved));
+    s.shown.insert(s.shown.end(), moved, blank);
 }
 
 } // namespace

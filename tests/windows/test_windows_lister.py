@@ -189,6 +189,19 @@ class Leaving(Case):
         pane.line("echo %errorlevel%")
         pane.wait_row(row + 1, "0")
 
+    def test_the_banner_below_a_full_page_scrolls_the_screen_up(self):
+        # The prompt on row 24: the line end and the banner's two lines
+        # scroll the console by two rows, then cmd's own blank line by one.
+        pane, prompt = self.vesk(*["F%03d.TXT" % n for n in range(1, 151)])
+        pane.keys("Enter")
+        pane.wait_gone()
+        s = pane.wait_for(lambda s: s[21:23] == BANNER and s[24] == prompt, "the banner")
+        self.assertTrue(s[0].startswith(entry("F004.TXT") + " " + entry("F029.TXT")), s[0])
+        self.assertEqual(s[20], prompt)
+        cells = pane.cells("cmd.exe")
+        self.assertEqual(cells.attrs(1, 1, 12), {10})
+        self.assertEqual(cells.attrs(22, 1, 80), {7})
+
     def test_a_console_smaller_than_the_pc_screen_is_refused(self):
         directory = self.folder("ALPHA.TXT")
         for columns, rows in ((80, 20), (70, 25)):
