@@ -69,6 +69,15 @@ std::vector<wchar_t> knownDrives() {
     return drives;
 }
 
+// A quote left open would take the wrapper's own text into the line's
+// last word, shown to the user: such a line runs as it stands, unfollowed.
+bool balancedQuotes(const std::wstring& line) {
+    size_t quotes = 0;
+    for (wchar_t c : line)
+        quotes += c == L'"' ? 1 : 0;
+    return quotes % 2 == 0;
+}
+
 // The file the wrapper writes: a name of its own in the temporary folder.
 std::wstring reportFile() {
     wchar_t folder[MAX_PATH + 1], name[MAX_PATH];
@@ -189,7 +198,7 @@ uint8_t runCommand(const Text& command) {
     std::wstring commandLine = L"\"" + interpreter + L"\"";
     if (line.empty()) {
         commandLine += L" /d"; // an interactive interpreter: "shell"
-    } else if (isCmd(interpreter) && !(report = reportFile()).empty()) {
+    } else if (isCmd(interpreter) && balancedQuotes(line) && !(report = reportFile()).empty()) {
         commandLine = wrapped(interpreter, line, report, knownDrives());
     } else {
         commandLine += L" /c " + line;

@@ -162,6 +162,7 @@ class Commands(Case):
             ("cd no-such-folder", None),
             ("echo one! 100%", "one! 100%"),
             ("echo one & echo two", "two"),
+            ('echo "open', '"open'),
             ("exit 3", None),
         ]
         for line, output in cases:
