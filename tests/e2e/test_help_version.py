@@ -3,14 +3,13 @@ every other argument stays a file specification."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, TmuxSession, temporary_directory,  # noqa: E402
+                          vesk_binary)
 
 ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
 
@@ -64,8 +63,7 @@ class HelpAndVersion(unittest.TestCase):
         self.assertIn(b"No space left on device", r.stderr)
 
     def test_in_a_small_terminal_the_answer_comes_and_the_settings_stay(self):
-        d = tempfile.mkdtemp(prefix="vesk-help-")
-        self.addCleanup(shutil.rmtree, d, ignore_errors=True)
+        d = temporary_directory(self, "vesk-help-")
         line = ("stty -g > before; %s --version; echo status=$?; stty -g > after; sleep 30"
                 % vesk_binary())
         with TmuxSession(line, width=40, height=10, cwd=d) as t:
@@ -77,10 +75,11 @@ class HelpAndVersion(unittest.TestCase):
             self.assertEqual(b.read(), a.read())
 
 
-class OtherArgumentsAreSpecs(unittest.TestCase):
+class OtherArgumentsAreSpecs(InTemporaryDirectory):
+    dir_prefix = "vesk-specs-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-specs-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
         for name in ("--help", "-x", "--version", "a.txt"):
             open(os.path.join(self.dir, name), "w").close()
 
