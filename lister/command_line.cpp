@@ -1,4 +1,3 @@
-// Editing the command line in place on the command row.
 #include "lister/command_line.h"
 
 #include "platform/screen.h"

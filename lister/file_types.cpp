@@ -59,9 +59,3 @@ int16_t colourFor(const RuleIndex& index, const DisplayText& text) {
     }
     return best < kRuleCount ? index.colour[best] : static_cast<int16_t>(kLightGrey);
 }
-
-int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
-    RuleIndex index;
-    indexRules(table, index);
-    return colourFor(index, text);
-}

@@ -1,4 +1,3 @@
-// The key loop: every key read at the command line and where it goes.
 #include "lister/key_loop.h"
 
 #include "lister/command_line.h"

@@ -69,7 +69,8 @@ struct CellScreen {
     void reset(int rowCount);
     // Every cell blank in kLightGrey, the cursor at (1, 1).
     void clear();
-    // Straight into the cells, no clipping: past column 80 runs on into the next row.
+    // Straight into the cells: past column 80 runs on into the next row, and
+    // what falls before the first cell or after the last is dropped.
     void writeAt(const Text& text, int row, int column, uint8_t attribute);
     // Console output: CR and LF move the cursor, any other byte is a glyph in
     // the cell's own attribute; past column 80 the cursor wraps (also one
