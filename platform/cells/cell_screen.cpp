@@ -120,11 +120,11 @@ bool CellScreen::editLine(Text& line, KeyEvent key) {
     if (key.kind != keyCharacter)
         return false;
     uint8_t c = key.code;
-    if (c == '\r') {
+    if (c == charEnter) {
         consoleByte('\r');
         return true;
     }
-    if (c == 8 || c == 27) {
+    if (c == charBackspace || c == charEscape) {
         do {
             if (line.empty() || cursorColumn <= 1)
                 break;
@@ -133,7 +133,7 @@ bool CellScreen::editLine(Text& line, KeyEvent key) {
             --cursorColumn;
             consoleByte(' ');
             --cursorColumn;
-        } while (c == 27);
+        } while (c == charEscape);
         return false;
     }
     if (c < ' ' && c != '\t')
