@@ -11,7 +11,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import InTemporaryDirectory, read_bytes, vesk_binary  # noqa: E402
+from tmux_harness import InTemporaryDirectory, read_bytes, version, vesk_binary  # noqa: E402
 
 BUILD = os.path.dirname(vesk_binary())
 
@@ -78,7 +78,7 @@ class Install(InTemporaryDirectory):
             self.assertEqual(image, f.read())
         self.assertEqual(len(image), 9030)
         r = run(os.path.join(self.prefix, "bin/vesk"), "--version")
-        self.assertEqual(r.stdout, "vesk 1.0\n")
+        self.assertEqual(r.stdout, "vesk %s\n" % version())
         if shutil.which("man"):
             page = run("man", "-M", os.path.join(self.prefix, "share/man"), "-P", "cat",
                        "vesk-mod", env=dict(os.environ, MANWIDTH="80"))

@@ -8,8 +8,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import (InTemporaryDirectory, PAUSE, TmuxSession, vesk_binary,  # noqa: E402
-                          with_prompt_row)
+from tmux_harness import (InTemporaryDirectory, PAUSE, TmuxSession, version,  # noqa: E402
+                          vesk_binary, with_prompt_row)
 
 PROMPT = "C:\\WORK> "
 
@@ -145,7 +145,7 @@ class Keys(InTemporaryDirectory):
         t.send_keys("Enter")
         self.command_row(t)
         t.send_keys("Enter")
-        t.wait_until(lambda s: "vesk 1.0" in s.text(), what="vesk to end")
+        t.wait_until(lambda s: "vesk " + version() in s.text(), what="vesk to end")
         self.paste(t, "two\n")
         for name, line in (("during", "one"), ("after", "two")):
             t.wait_until(lambda s: self.read(name), what="the line in " + name)

@@ -12,12 +12,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tmux_harness import (InTemporaryDirectory, PAUSE, TmuxSession, dos_path,  # noqa: E402
-                          processes, running, temporary_directory, vesk_binary,
-                          with_prompt_row)
+                          processes, running, temporary_directory, version,
+                          vesk_binary, with_prompt_row)
 
 PROMPT_ROW = "C:\\WORK>vesk"
 SIZES = ((80, 25), (80, 24))
-BANNER = "     vesk 1.0"
 
 
 RECORDS = ("before", "after", "status", "pid")
@@ -209,7 +208,7 @@ class Terminal(InTemporaryDirectory):
                 # At 24 rows the exit scrolls the command row up by one.
                 row -= (row + 2) - min(row + 2, height)
                 self.assertEqual(rows[row - 1], "C:\\WORK>")
-                self.assertTrue(rows[row].startswith(BANNER), rows[row])
+                self.assertTrue(rows[row].startswith("     vesk " + version()), rows[row])
                 self.assertTrue(rows[row + 1].startswith("     ") and rows[row + 1].strip())
                 self.assertTrue(t.cursor_visible())
                 t.close()

@@ -32,7 +32,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from shown_text import PAUSE, entry  # noqa: E402,F401  (for the tests)
+from shown_text import PAUSE, banner, entry, version  # noqa: E402,F401  (for the tests)
 
 # The server's whole environment; a pane adds what `env` gives.
 BASE_ENV = {
