@@ -34,10 +34,7 @@ void redrawAfterCursor() {
     const int column = std::min(std::max(m.cursorColumn, 1), posix::kColumns);
     if (row < 1)
         return;
-    const size_t from = static_cast<size_t>((row - 1) * posix::kColumns + column - 1);
-    // A NUL in attribute 0 is nothing the program draws: every cell differs.
-    if (from < t.cells.size())
-        cells::fillCells(t.cells.data() + from, t.cells.size() - from, posix::Cell{0, 0});
+    posix::forget(t, static_cast<size_t>((row - 1) * posix::kColumns + column - 1));
 }
 
 } // namespace

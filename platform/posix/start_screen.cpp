@@ -246,8 +246,8 @@ void settleStartScreen(StartScreen& start, bool fromTmux) {
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.
     copyTopRows(m, s.terminal.rows, s.terminal.cells);
+    forget(s.terminal, s.terminal.cells.size());
     s.terminal.firstRow = 1;
-    s.terminal.untrusted = true;
     s.terminal.repaintAll = false;
     m.changed = true;
 }

@@ -274,9 +274,8 @@ void takeSignals() {
         gResized = 0;
         // Whatever ran meanwhile may have drawn over the screen, or resized it.
         takeTerminalSize();
+        forget(s.terminal, 0);
         s.terminal.repaintAll = true;
-        s.terminal.attribute = -1;
-        s.terminal.cursorShown = -1;
         bracketPastes(); // the shell may have turned it off
     }
     if (gResized) {
@@ -377,13 +376,11 @@ void resumeTerminal() {
     m.cleared = false;
     m.changed = true;
     copyTopRows(m, t.rows, t.cells);
+    forget(t, t.cells.size());
     t.firstRow = firstRow;
-    t.untrusted = true;
     // Past the blank the terminal's cursor is placed anew.
     t.cursorRow = known && !wrapProbed ? row : 0;
     t.cursorColumn = known && !wrapProbed ? column : 0;
-    t.attribute = -1;
-    t.cursorShown = -1;
 }
 
 } // namespace posix
