@@ -91,11 +91,13 @@ struct CellScreen {
     void lineFeed();
 };
 
-// The screen of the backend linked in; screen_operations.cpp works on it.
-CellScreen& activeScreen();
-// The same screen for a change that neither reads nor moves what it holds
-// (whether the cursor shows): a backend still reading back its start
-// screen goes on meanwhile.
-CellScreen& activeScreenUnread();
+// The screen of the backend linked in, with its start screen in it;
+// screen_operations.cpp works on it. The first call may wait for the start
+// screen: up to a second for tmux's answer.
+CellScreen& startedScreen();
+// The same screen at once, for a change that neither reads nor moves what
+// it holds (whether the cursor shows): a backend still reading back its
+// start screen goes on meanwhile.
+CellScreen& screenWithoutWaiting();
 
 } // namespace cells

@@ -125,11 +125,11 @@ std::size_t pendingKeys() {
 
 namespace cells {
 
-CellScreen& activeScreen() {
+CellScreen& startedScreen() {
     return memory::screen();
 }
 
-CellScreen& activeScreenUnread() {
+CellScreen& screenWithoutWaiting() {
     return memory::screen();
 }
 

@@ -60,7 +60,7 @@ posix::Decoded decodePending(const posix::TerminalSession& s, const posix::Decod
 // The next key; keyNone when none came within `waitMs`.
 KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
     for (;;) {
-        posix::takeSignals();
+        posix::takeSignalsOnceStarted();
         if (s.skippingSequence) {
             bool ended = false;
             std::string& p = s.pending;

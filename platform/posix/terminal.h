@@ -64,11 +64,12 @@ void writeOut(const std::string& bytes);
 // Sends what changed (after a resize: everything) in one write.
 void render();
 void renderIfChanged();
-// Signals seen since the last look: a resize is applied to the screen, a
-// hang-up ends the input.
-void takeSignals();
-// The signals whose handlers only leave a note for takeSignals, and whether
-// one has been left and not yet taken.
+// The start screen into the model first (which may wait up to a second for
+// tmux's answer), then the signals seen since the last look: a resize is
+// applied to the screen, a hang-up ends the input.
+void takeSignalsOnceStarted();
+// The signals whose handlers only leave a note for takeSignalsOnceStarted,
+// and whether one has been left and not yet taken.
 void noteSignals(sigset_t& set);
 bool signalsNoted();
 // Before a child process: everything rendered, the terminal as the user had

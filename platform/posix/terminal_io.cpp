@@ -263,7 +263,7 @@ bool signalsNoted() {
     return gResized != 0 || gHungUp != 0 || gContinued != 0;
 }
 
-void takeSignals() {
+void takeSignalsOnceStarted() {
     finishStartScreen();
     reapStartQuestion();
     TerminalSession& s = session();
@@ -292,7 +292,7 @@ namespace {
 
 // What the terminal needs to show the screen as it is now.
 std::string frameBytes() {
-    takeSignals();
+    takeSignalsOnceStarted();
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
     Frame frame;
@@ -319,7 +319,7 @@ void render() {
 }
 
 void renderIfChanged() {
-    takeSignals();
+    takeSignalsOnceStarted();
     if (session().screen.changed || session().terminal.repaintAll)
         render();
 }

@@ -22,12 +22,12 @@ void copyTopRows(const ScreenModel& screen, int terminalRows, cells::CellRows& i
 
 namespace cells {
 
-CellScreen& activeScreen() {
+CellScreen& startedScreen() {
     posix::finishStartScreen();
     return posix::session().screen;
 }
 
-CellScreen& activeScreenUnread() {
+CellScreen& screenWithoutWaiting() {
     return posix::session().screen;
 }
 
