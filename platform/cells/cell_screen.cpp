@@ -17,17 +17,26 @@ void CellScreen::reset(int rowCount) {
     rows = rowCount;
     cells.resize(static_cast<std::size_t>(rows) * kColumns);
     fillCells(cells, Cell{});
-    changed = true;
+    damage.changed = true;
+}
+
+void CellScreen::resize(int rowCount) {
+    if (rowCount != rows) {
+        cells.resize(static_cast<std::size_t>(rowCount) * kColumns, Cell{});
+        rows = rowCount;
+        cursorRow = std::min(cursorRow, rows);
+    }
+    damage.changed = true;
 }
 
 void CellScreen::clear() {
     fillCells(cells, Cell{});
     cursorRow = 1;
     cursorColumn = 1;
-    cleared = true;
+    damage.cleared = true;
     ++clears;
-    scrolls = 0; // what scrolled is gone anyway
-    changed = true;
+    damage.scrolls = 0; // what scrolled is gone anyway
+    damage.changed = true;
 }
 
 void CellScreen::writeAt(const Text& text, int row, int column, uint8_t attribute) {
@@ -37,7 +46,7 @@ void CellScreen::writeAt(const Text& text, int row, int column, uint8_t attribut
     const long last = std::min<long>(text.length(), static_cast<long>(cells.size()) - start);
     for (long i = first; i < last; ++i)
         cells[static_cast<std::size_t>(start + i)] = Cell{text.bytes[i], attribute};
-    changed = true;
+    damage.changed = true;
 }
 
 void CellScreen::lineFeed() {
@@ -47,14 +56,14 @@ void CellScreen::lineFeed() {
         // The rows' vector leaves new cells unset: the row scrolled in is blank.
         fillCells(&*(cells.end() - kColumns), kColumns, Cell{});
         cursorRow = rows;
-        ++scrolls;
+        ++damage.scrolls;
     } else {
         ++cursorRow;
     }
 }
 
 void CellScreen::consoleByte(uint8_t c) {
-    changed = true;
+    damage.changed = true;
     if (c == '\r') {
         cursorColumn = 1;
         return;
@@ -69,8 +78,8 @@ void CellScreen::consoleByte(uint8_t c) {
         cursorColumn -= kColumns;
         lineFeed();
     }
-    if (Cell* cell = at(cursorRow, cursorColumn))
-        cell->character = c;
+    if (Cell* under = cell(cursorRow, cursorColumn))
+        under->character = c;
     if (++cursorColumn > kColumns) {
         cursorColumn = 1;
         lineFeed();
@@ -94,7 +103,7 @@ void CellScreen::print(const Text& text) {
             while (i < length && column < kColumns && text.bytes[i] != '\r' &&
                    text.bytes[i] != '\n');
             cursorColumn = column;
-            changed = true;
+            damage.changed = true;
         } else {
             consoleByte(text.bytes[i++]);
         }

@@ -47,26 +47,41 @@ inline void fillCells(CellRows& cells, Cell value) {
     fillCells(cells.data(), cells.size(), value);
 }
 
+// What changed on a screen since it was last shown.
+struct Damage {
+    int scrolls = 0;      // console output scrolled it up this many rows
+    bool cleared = false; // it was cleared
+    bool changed = true;  // anything at all
+};
+
 struct CellScreen {
     int rows = 25;
     CellRows cells; // rows x 80, row-major
     int cursorRow = 25;
     int cursorColumn = 1;
     bool cursorVisible = true;
-    int scrolls = 0;      // console scrolls since the last render
-    bool cleared = false; // cleared since the last render
-    bool changed = true;  // anything to render
-    int clears = 0;       // how many times it was cleared
+    Damage damage;
+    int clears = 0; // how many times it was cleared
     // Where console output is also recorded, when a test wants it.
     std::string* consoleRecord = nullptr;
 
-    Cell* at(int row, int column) {
+    // The cell at a place on the screen; null off it.
+    Cell* cell(int row, int column) {
         if (row < 1 || row > rows || column < 1 || column > kColumns)
             return nullptr;
         return &cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
     }
-    // Blank cells in kLightGrey; the cursor stays where it is.
+    // What changed since the last call.
+    Damage takeDamage() {
+        Damage taken = damage;
+        damage = Damage{0, false, false};
+        return taken;
+    }
+    // `rowCount` rows of blank cells in kLightGrey; the cursor stays where it is.
     void reset(int rowCount);
+    // `rowCount` rows high: rows come and go at the bottom, new ones blank,
+    // and the cursor stays on the screen.
+    void resize(int rowCount);
     // Every cell blank in kLightGrey, the cursor at (1, 1).
     void clear();
     // Straight into the cells: past column 80 runs on into the next row, and

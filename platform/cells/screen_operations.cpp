@@ -12,7 +12,7 @@ CursorPosition readCursor() {
 }
 
 uint8_t readCell(int16_t row, int16_t column, int16_t which) {
-    const cells::Cell* cell = startedScreen().at(row, column);
+    const cells::Cell* cell = startedScreen().cell(row, column);
     if (cell == nullptr)
         return 0;
     return which == kCellCharacter ? cell->character : cell->attribute;
@@ -23,13 +23,13 @@ void placeCursor(int16_t row, int16_t column, int16_t show) {
     s.cursorRow = row;
     s.cursorColumn = column;
     s.cursorVisible = show == kCursorShown;
-    s.changed = true;
+    s.damage.changed = true;
 }
 
 void showCursor() {
     cells::CellScreen& s = cells::screenWithoutWaiting();
     s.cursorVisible = true;
-    s.changed = true;
+    s.damage.changed = true;
 }
 
 void clearScreen() {

@@ -39,7 +39,7 @@ void reset(int16_t rows) {
 }
 
 void setCell(int16_t row, int16_t column, uint8_t character, uint8_t attribute) {
-    if (cells::Cell* cell = screen().at(row, column))
+    if (cells::Cell* cell = screen().cell(row, column))
         *cell = cells::Cell{character, attribute};
 }
 
@@ -54,12 +54,12 @@ void setCursor(int16_t row, int16_t column) {
 }
 
 uint8_t cellCharacter(int16_t row, int16_t column) {
-    const cells::Cell* cell = screen().at(row, column);
+    const cells::Cell* cell = screen().cell(row, column);
     return cell != nullptr ? cell->character : 0;
 }
 
 uint8_t cellAttribute(int16_t row, int16_t column) {
-    const cells::Cell* cell = screen().at(row, column);
+    const cells::Cell* cell = screen().cell(row, column);
     return cell != nullptr ? cell->attribute : 0;
 }
 

@@ -163,15 +163,9 @@ void takeTerminalSize() {
     s.terminal.rows = rows;
     s.terminal.columns = columns;
     ScreenModel& m = s.screen;
-    const int wanted = std::max(rows, kScreenRowsAtLeast);
-    if (wanted != m.rows) {
-        m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
-        m.rows = wanted;
-        m.cursorRow = std::min(m.cursorRow, wanted);
-    }
+    m.resize(std::max(rows, kScreenRowsAtLeast));
     s.terminal.cells.resize(static_cast<size_t>(std::min(rows, m.rows)) * kColumns, Cell{});
     s.terminal.cursorRow = s.terminal.cursorColumn = 0;
-    m.changed = true;
 }
 
 } // namespace
@@ -302,13 +296,11 @@ std::string frameBytes() {
     frame.cursorRow = cursor.row;
     frame.cursorColumn = cursor.column;
     frame.cursorVisible = m.cursorVisible;
-    frame.scrolls = m.scrolls;
-    frame.cleared = m.cleared;
+    const cells::Damage damage = m.takeDamage();
+    frame.scrolls = damage.scrolls;
+    frame.cleared = damage.cleared;
     std::string out;
     renderFrame(frame, s.terminal, s.options, out);
-    m.scrolls = 0;
-    m.cleared = false;
-    m.changed = false;
     return out;
 }
 
@@ -320,7 +312,7 @@ void render() {
 
 void renderIfChanged() {
     takeSignalsOnceStarted();
-    if (session().screen.changed || session().terminal.repaintAll)
+    if (session().screen.damage.changed || session().terminal.repaintAll)
         render();
 }
 
@@ -372,9 +364,7 @@ void resumeTerminal() {
     // Past column 80 (a wider terminal) it stands where the PC's cursor
     // would after that much output: on the row below.
     m.cursorColumn = known ? column : 1;
-    m.scrolls = 0;
-    m.cleared = false;
-    m.changed = true;
+    m.damage = cells::Damage{};
     copyTopRows(m, t.rows, t.cells);
     forget(t, t.cells.size());
     t.firstRow = firstRow;

@@ -30,7 +30,7 @@ class PipedKeyboard {
             s.terminal.columns = 80;
             s.screen.reset(25);
         }
-        s.screen.changed = false;
+        s.screen.takeDamage();
         posix::keyboardInput().pending.clear();
         s.inputEnded = false;
     }
