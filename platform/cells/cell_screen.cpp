@@ -119,39 +119,4 @@ CursorPosition CellScreen::shownCursor() const {
     return CursorPosition{static_cast<int16_t>(row), static_cast<int16_t>(column)};
 }
 
-bool CellScreen::editLine(Text& line, KeyEvent key) {
-    // Only Enter gives a line, as on DOS: an unfinished one is dropped, so
-    // that nothing half typed is ever taken as entered.
-    if (key.kind == keyInputEnded) {
-        line.clear();
-        return true;
-    }
-    if (key.kind != keyCharacter)
-        return false;
-    uint8_t c = key.code;
-    if (c == charEnter) {
-        consoleByte('\r');
-        return true;
-    }
-    if (c == charBackspace || c == charEscape) {
-        do {
-            if (line.empty() || cursorColumn <= 1)
-                break;
-            line.erase(line.length());
-            // Back, blank, back: the echo of the removed character goes.
-            --cursorColumn;
-            consoleByte(' ');
-            --cursorColumn;
-        } while (c == charEscape);
-        return false;
-    }
-    if (c < ' ' && c != '\t')
-        return false;
-    if (line.length() < 254) {
-        line.append(c);
-        consoleByte(c);
-    }
-    return false;
-}
-
 } // namespace cells

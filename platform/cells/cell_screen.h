@@ -95,12 +95,6 @@ struct CellScreen {
     // Where the cursor shows: one placed past column 80 stands on the rows
     // below, where console output would go on.
     CursorPosition shownCursor() const;
-    // One key of buffered line input, echoed: Backspace takes one character
-    // back, Esc the whole line, other control keys are ignored, the line
-    // holds up to 254 characters. True when the line is complete (Enter,
-    // which echoes a carriage return only) or the input ended, which
-    // leaves the line empty.
-    bool editLine(Text& line, KeyEvent key);
 
   private:
     void lineFeed();

@@ -1,3 +1,4 @@
+#include "platform/cells/line_input.h"
 #include "platform/memory/memory_state.h"
 
 #include <utility>
@@ -143,7 +144,7 @@ KeyEvent readKey() {
 
 Text readLine() {
     Text line;
-    while (!screen().editLine(line, memory::nextKey())) {
+    while (!cells::editLine(screen(), line, memory::nextKey())) {
     }
     return line;
 }

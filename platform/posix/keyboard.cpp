@@ -1,4 +1,5 @@
 #include "platform/posix/keyboard.h"
+#include "platform/cells/line_input.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
@@ -206,6 +207,6 @@ Text readLine() {
     Text line;
     do
         posix::renderIfChanged();
-    while (!s.screen.editLine(line, nextKey(s, kIdleWaitMs)));
+    while (!cells::editLine(s.screen, line, nextKey(s, kIdleWaitMs)));
     return line;
 }
