@@ -34,7 +34,6 @@ void CellScreen::clear() {
     cursorRow = 1;
     cursorColumn = 1;
     damage.cleared = true;
-    ++clears;
     damage.scrolls = 0; // what scrolled is gone anyway
     damage.changed = true;
 }
@@ -87,9 +86,6 @@ void CellScreen::consoleByte(uint8_t c) {
 }
 
 void CellScreen::print(const Text& text) {
-    if (consoleRecord != nullptr)
-        consoleRecord->append(reinterpret_cast<const char*>(text.bytes),
-                              static_cast<std::size_t>(text.length()));
     const int16_t length = text.length();
     for (int16_t i = 0; i < length;) {
         // A run of glyphs short of the row's end goes straight into its

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,9 +60,6 @@ struct CellScreen {
     int cursorColumn = 1;
     bool cursorVisible = true;
     Damage damage;
-    int clears = 0; // how many times it was cleared
-    // Where console output is also recorded, when a test wants it.
-    std::string* consoleRecord = nullptr;
 
     // The cell at a place on the screen; null off it.
     Cell* cell(int row, int column) {

@@ -1,6 +1,8 @@
 // The screen operations over a backend's cells, the same for every backend
 // that keeps a CellScreen. Compiled into each such backend, which provides
-// `cells::startedScreen` (readKey and readLine stay its own).
+// `cells::startedScreen` and `cells::screenWithoutWaiting`; readKey,
+// readLine, clearScreen and printText stay its own (the memory backend
+// records the last two for the tests).
 #include "platform/cells/cell_screen.h"
 #include "platform/screen.h"
 
@@ -32,16 +34,8 @@ void showCursor() {
     s.damage.changed = true;
 }
 
-void clearScreen() {
-    startedScreen().clear();
-}
-
 void writeAt(const Text& text, int16_t row, int16_t column, int16_t attribute) {
     startedScreen().writeAt(text, row, column, static_cast<uint8_t>(attribute));
-}
-
-void printText(const Text& text) {
-    startedScreen().print(text);
 }
 
 void printLine(const Text& text) {

@@ -34,7 +34,6 @@ void reset(int16_t rows) {
     State fresh;
     std::swap(s, fresh);
     s.screen.reset(rows);
-    s.screen.consoleRecord = &s.console;
     s.screen.cursorRow = rows;
     s.screen.cursorColumn = 1;
 }
@@ -84,7 +83,7 @@ bool cursorVisible() {
     return screen().cursorVisible;
 }
 int clearCount() {
-    return screen().clears;
+    return state().clears;
 }
 std::string consoleOutput() {
     return state().console;
@@ -137,6 +136,18 @@ CellScreen& screenWithoutWaiting() {
 } // namespace cells
 
 using memory::screen;
+
+// Recorded for the tests as well.
+void clearScreen() {
+    ++memory::state().clears;
+    screen().clear();
+}
+
+void printText(const Text& text) {
+    memory::state().console.append(reinterpret_cast<const char*>(text.bytes),
+                                   static_cast<std::size_t>(text.length()));
+    screen().print(text);
+}
 
 KeyEvent readKey() {
     return memory::nextKey();

@@ -1,6 +1,7 @@
 // The POSIX backend's session and its cells, on which the shared screen
 // operations work; nothing here writes to the terminal (a render does).
 #include "platform/posix/terminal.h"
+#include "platform/screen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,3 +33,11 @@ CellScreen& screenWithoutWaiting() {
 }
 
 } // namespace cells
+
+void clearScreen() {
+    cells::startedScreen().clear();
+}
+
+void printText(const Text& text) {
+    cells::startedScreen().print(text);
+}
