@@ -62,10 +62,13 @@ struct CellScreen {
     Damage damage;
 
     // The cell at a place on the screen; null off it.
-    Cell* cell(int row, int column) {
+    const Cell* cell(int row, int column) const {
         if (row < 1 || row > rows || column < 1 || column > kColumns)
             return nullptr;
         return &cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+    }
+    Cell* cell(int row, int column) {
+        return const_cast<Cell*>(static_cast<const CellScreen&>(*this).cell(row, column));
     }
     // What changed since the last call.
     Damage takeDamage() {
