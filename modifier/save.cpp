@@ -1,5 +1,6 @@
 #include "modifier/save.h"
 
+#include "modifier/give_up.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
 
@@ -7,13 +8,7 @@ namespace {
 
 [[noreturn]] void failSave(const ModifierState& state, const Text& reason) {
     // The user must not believe the change was kept.
-    Text message = textOf("Cannot write ");
-    message.append(state.fileName);
-    message.append(": ");
-    message.append(reason);
-    printLine(message);
-    closeAll();
-    endProgram(1);
+    giveUp(namedReason("Cannot write ", state.fileName, reason), Text());
 }
 
 void noteReplaced(const ModifierState& state, int16_t rule) {
