@@ -77,6 +77,9 @@ void printNumber(int16_t n);
 // comes, so an idle program uses no processor time. keyNone means "look
 // again", never that the keyboard is gone (that is keyInputEnded).
 KeyEvent readKey();
+// A key already there, else keyNone at once, without waiting as readKey
+// may: for a program that waits for something else meanwhile.
+KeyEvent pollKey();
 // Asks readKey until a key comes or the keyboard is gone: never keyNone.
 // What to do when it is gone (keyInputEnded) is the caller's way out.
 inline KeyEvent awaitKey() {

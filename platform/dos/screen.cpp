@@ -181,6 +181,11 @@ KeyEvent readKey() {
     return KeyEvent{keyExtended, static_cast<uint8_t>(r.ax >> 8)};
 }
 
+// The BIOS answers at once.
+KeyEvent pollKey() {
+    return readKey();
+}
+
 Text readLine() {
     // Limit, count, then the characters and the CR.
     uint8_t buffer[2 + 256];
