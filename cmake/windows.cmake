@@ -6,7 +6,7 @@ file(GLOB WINDOWS_SOURCES CONFIGURE_DEPENDS platform/windows/*.cpp)
 set(WINDOWS_HOST_SOURCES platform/host/cp437.cpp platform/host/pattern_match.cpp)
 
 add_library(vesk_windows STATIC ${WINDOWS_SOURCES} ${WINDOWS_HOST_SOURCES}
-  platform/cells/cell_screen.cpp platform/cells/screen_operations.cpp)
+  platform/cells/cell_screen.cpp platform/cells/line_input.cpp platform/cells/screen_operations.cpp)
 target_link_libraries(vesk_windows PUBLIC vesk_common)
 # The W calls throughout; nothing of the old API sets or of winsock.
 target_compile_definitions(vesk_windows PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX

@@ -19,9 +19,12 @@ struct ConsoleSession {
     WORD startAttributes = 0x07;
     CONSOLE_CURSOR_INFO startCursor = {25, TRUE};
     cells::CellScreen screen;
-    // Where the PC screen lies in the buffer, and what the console shows
-    // there now (rows x 80), so that a render writes only what changed.
+    // The console's window as last seen, where the PC screen's first cell
+    // lies in the buffer (the window's top left corner, unless the window
+    // changed size), and what the console shows there now (rows x 80), so
+    // that a render writes only what changed.
     SMALL_RECT window = {0, 0, 79, 24};
+    COORD origin = {0, 0};
     SHORT bufferRows = 25;
     std::vector<CHAR_INFO> shown;
     // A key held down arrives once with a repeat count.

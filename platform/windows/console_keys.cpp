@@ -1,6 +1,7 @@
 // The keyboard from the console's input records, as the BIOS gives keys:
 // characters in the PC set, extended keys by scan code.
 #include "platform/windows/console_keys.h"
+#include "platform/cells/line_input.h"
 #include "platform/host/cp437.h"
 #include "platform/screen.h"
 #include "platform/windows/console.h"
@@ -137,6 +138,6 @@ Text readLine() {
     Text line;
     do
         windows::renderChanges();
-    while (!screen.editLine(line, windows::nextConsoleKey()));
+    while (!cells::editLine(screen, line, windows::nextConsoleKey()));
     return line;
 }

@@ -44,12 +44,12 @@ int windowRows(const SMALL_RECT& window) {
 // The columns of the PC screen the buffer has (fewer than 80 only in a
 // buffer made narrow after the start).
 int columnsInBuffer(const ConsoleSession& s, SHORT bufferColumns) {
-    return std::max(0, std::min(kColumns, bufferColumns - s.window.Left));
+    return std::max(0, std::min(kColumns, bufferColumns - s.origin.X));
 }
 
 // The rows of the PC screen the buffer holds below the window's top.
 int rowsInBuffer(const ConsoleSession& s) {
-    return std::max(0, std::min(s.screen.rows, s.bufferRows - s.window.Top));
+    return std::max(0, std::min(s.screen.rows, s.bufferRows - s.origin.Y));
 }
 
 COORD bufferSizeNow(const ConsoleSession& s) {
@@ -68,12 +68,12 @@ void readCells(const ConsoleSession& s, int rows, int columns, std::vector<CHAR_
     into.assign(static_cast<size_t>(rows) * kColumns, blank);
     if (columns <= 0)
         return;
-    const int present = std::max(0, std::min(rows, s.bufferRows - s.window.Top));
+    const int present = std::max(0, std::min(rows, s.bufferRows - s.origin.Y));
     for (int first = 0; first < present; first += kRowsPerCall) {
         const int count = std::min(kRowsPerCall, present - first);
-        SMALL_RECT from = {s.window.Left, static_cast<SHORT>(s.window.Top + first),
-                           static_cast<SHORT>(s.window.Left + columns - 1),
-                           static_cast<SHORT>(s.window.Top + first + count - 1)};
+        SMALL_RECT from = {s.origin.X, static_cast<SHORT>(s.origin.Y + first),
+                           static_cast<SHORT>(s.origin.X + columns - 1),
+                           static_cast<SHORT>(s.origin.Y + first + count - 1)};
         ReadConsoleOutputW(s.output, into.data() + static_cast<size_t>(first) * kColumns,
                            COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(count)},
                            COORD{0, 0}, &from);
@@ -86,7 +86,7 @@ void readCells(const ConsoleSession& s, int rows, int columns, std::vector<CHAR_
 // so that a terminal behind the console (Windows Terminal) takes the rows
 // that leave into its own scrollback. The shown copy follows either way.
 void followScrolls(ConsoleSession& s, int scrolls) {
-    const int room = s.bufferRows - 1 - s.window.Bottom;
+    const int room = s.bufferRows - (s.origin.Y + s.screen.rows);
     const int down = std::max(0, std::min(scrolls, room));
     if (down > 0) {
         SMALL_RECT moved = s.window;
@@ -95,6 +95,7 @@ void followScrolls(ConsoleSession& s, int scrolls) {
         if (!SetConsoleWindowInfo(s.output, TRUE, &moved))
             return;
         s.window = moved;
+        s.origin.Y = static_cast<SHORT>(s.origin.Y + down);
         readCells(s, s.screen.rows, columnsInBuffer(s, bufferSizeNow(s).X), s.shown);
     }
     // More than a screen's worth is a screen's worth: the cells hold no more.
@@ -122,13 +123,14 @@ void followWindow() {
     if (!GetConsoleScreenBufferInfo(s.output, &info))
         return;
     s.bufferRows = info.dwSize.Y;
-    s.window.Left = info.srWindow.Left;
-    s.window.Top = static_cast<SHORT>(
+    s.window = info.srWindow;
+    // The screen keeps its rows: in a window now shorter it runs on below,
+    // and it ends at the buffer's end.
+    s.origin.X = info.srWindow.Left;
+    s.origin.Y = static_cast<SHORT>(
         std::max(0, std::min<int>(info.srWindow.Top, s.bufferRows - s.screen.rows)));
-    s.window.Right = static_cast<SHORT>(s.window.Left + kColumns - 1);
-    s.window.Bottom = static_cast<SHORT>(s.window.Top + s.screen.rows - 1);
     readCells(s, s.screen.rows, columnsInBuffer(s, info.dwSize.X), s.shown);
-    s.screen.changed = true;
+    s.screen.damage.changed = true;
 }
 
 bool readWindowBack() {
@@ -149,30 +151,31 @@ bool readWindowBack() {
         if (SetConsoleWindowInfo(s.output, TRUE, &moved))
             s.window = moved;
     }
+    s.origin = COORD{s.window.Left, s.window.Top};
     const int rows = windowRows(s.window);
     if (s.screen.rows != rows || s.screen.cells.size() != static_cast<size_t>(rows) * kColumns)
         s.screen.reset(rows);
     readCells(s, rows, columnsInBuffer(s, info.dwSize.X), s.shown);
     for (int row = 1; row <= rows; ++row)
         for (int column = 1; column <= kColumns; ++column)
-            *s.screen.at(row, column) =
+            *s.screen.cell(row, column) =
                 cellOf(s.shown[static_cast<size_t>((row - 1) * kColumns + column - 1)]);
-    s.screen.cursorRow = std::clamp(cursorY - s.window.Top + 1, 1, rows);
-    s.screen.cursorColumn = std::clamp(info.dwCursorPosition.X - s.window.Left + 1, 1, kColumns);
-    s.screen.scrolls = 0;
-    s.screen.changed = true;
+    s.screen.cursorRow = std::clamp(cursorY - s.origin.Y + 1, 1, rows);
+    s.screen.cursorColumn = std::clamp(info.dwCursorPosition.X - s.origin.X + 1, 1, kColumns);
+    // What was read back is on the console already: the next render draws
+    // only what the logic changes.
+    s.screen.damage = cells::Damage{0, false, true};
     return true;
 }
 
 void renderChanges() {
     ConsoleSession& s = console();
     cells::CellScreen& screen = s.screen;
-    if (!screen.changed)
+    const cells::Damage damage = screen.takeDamage();
+    if (!damage.changed)
         return;
-    if (screen.scrolls > 0)
-        followScrolls(s, screen.scrolls);
-    screen.scrolls = 0;
-    screen.changed = false;
+    if (damage.scrolls > 0)
+        followScrolls(s, damage.scrolls);
     const int rows = screen.rows;
     const int columns = columnsInBuffer(s, bufferSizeNow(s).X);
     const int present = rowsInBuffer(s);
@@ -185,7 +188,7 @@ void renderChanges() {
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             const size_t i = static_cast<size_t>(row * kColumns + column);
-            drawn[i] = charInfoOf(*screen.at(row + 1, column + 1));
+            drawn[i] = charInfoOf(*screen.cell(row + 1, column + 1));
             if (row < present && column < columns && !sameCell(drawn[i], s.shown[i])) {
                 top = std::min(top, row);
                 bottom = std::max(bottom, row);
@@ -196,8 +199,8 @@ void renderChanges() {
     for (int first = top; first <= bottom; first += kRowsPerCall) {
         const int last = std::min(bottom, first + kRowsPerCall - 1);
         SMALL_RECT to = {
-            static_cast<SHORT>(s.window.Left + left), static_cast<SHORT>(s.window.Top + first),
-            static_cast<SHORT>(s.window.Left + right), static_cast<SHORT>(s.window.Top + last)};
+            static_cast<SHORT>(s.origin.X + left), static_cast<SHORT>(s.origin.Y + first),
+            static_cast<SHORT>(s.origin.X + right), static_cast<SHORT>(s.origin.Y + last)};
         WriteConsoleOutputW(
             s.output, drawn.data() + static_cast<size_t>(first) * kColumns + left,
             COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(last - first + 1)}, COORD{0, 0},
@@ -208,8 +211,8 @@ void renderChanges() {
     const CursorPosition at = screen.shownCursor();
     const int row = std::clamp<int>(at.row, 1, rows);
     const int column = std::clamp<int>(at.column, 1, kColumns);
-    SetConsoleCursorPosition(s.output, COORD{static_cast<SHORT>(s.window.Left + column - 1),
-                                             static_cast<SHORT>(s.window.Top + row - 1)});
+    SetConsoleCursorPosition(s.output, COORD{static_cast<SHORT>(s.origin.X + column - 1),
+                                             static_cast<SHORT>(s.origin.Y + row - 1)});
     CONSOLE_CURSOR_INFO cursor = s.startCursor;
     cursor.bVisible = screen.cursorVisible ? TRUE : FALSE;
     SetConsoleCursorInfo(s.output, &cursor);
@@ -219,15 +222,23 @@ void renderChanges() {
 
 namespace cells {
 
-CellScreen& activeScreen() {
+CellScreen& startedScreen() {
     return windows::console().screen;
 }
 
-CellScreen& activeScreenUnread() {
+CellScreen& screenWithoutWaiting() {
     return windows::console().screen;
 }
 
 } // namespace cells
+
+void clearScreen() {
+    cells::startedScreen().clear();
+}
+
+void printText(const Text& text) {
+    cells::startedScreen().print(text);
+}
 
 void renderScreen() {
     windows::renderChanges();
