@@ -2,15 +2,18 @@
 # platform/windows, with the host files that are plain C++ (the PC character
 # table and the wildcard rules). Included from the top CMakeLists.txt when
 # cross-building for Windows.
-file(GLOB WINDOWS_SOURCES CONFIGURE_DEPENDS platform/windows/*.cpp)
-set(WINDOWS_HOST_SOURCES platform/host/cp437.cpp platform/host/pattern_match.cpp)
+vesk_sources(WINDOWS_SOURCES platform/windows
+  arguments.cpp command.cpp console_keys.cpp console_screen.cpp console_start.cpp
+  current_directory.cpp files.cpp find.cpp last_error.cpp long_path.cpp own_image.cpp
+  short_name_match.cpp wide_text.cpp)
+vesk_sources(WINDOWS_HOST_SOURCES platform/host cp437.cpp pattern_match.cpp)
 
 add_library(vesk_windows STATIC ${WINDOWS_SOURCES} ${WINDOWS_HOST_SOURCES}
   platform/cells/cell_screen.cpp platform/cells/line_input.cpp platform/cells/screen_operations.cpp)
 target_link_libraries(vesk_windows PUBLIC vesk_common)
 # The W calls throughout; nothing of the old API sets or of winsock.
 target_compile_definitions(vesk_windows PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-  _WIN32_WINNT=0x0601 PRIVATE VESK_VERSION="${PROJECT_VERSION}")
+  _WIN32_WINNT=0x0601 PRIVATE ${VESK_VERSION_DEFINITION})
 
 add_executable(vesk lister/main.cpp platform/windows/about/vesk_about.cpp)
 target_link_libraries(vesk PRIVATE vesk_lister vesk_windows)
@@ -63,5 +66,5 @@ add_custom_target(windows-package ALL DEPENDS ${VESK_WINDOWS_PACKAGE})
 
 if(VESK_TESTS)
   enable_testing()
-  add_subdirectory(tests/windows)
+  add_subdirectory(tests)
 endif()

@@ -239,7 +239,3 @@ void clearScreen() {
 void printText(const Text& text) {
     cells::startedScreen().print(text);
 }
-
-void renderScreen() {
-    windows::renderChanges();
-}
