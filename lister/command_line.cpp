@@ -1,6 +1,7 @@
 // Editing the command line in place on the command row.
 #include "lister/command_line.h"
 
+#include "platform/dos.h"
 #include "platform/screen.h"
 
 namespace {
@@ -10,14 +11,23 @@ void reprintLine(const CommandLine& line, const CapturedPrompt& prompt, const Li
     printText(line.text);
 }
 
+// The longest the line may grow: what a command can hold, and short of the
+// screen's last cell, whose printing would scroll the whole screen up.
+int16_t longestLine(const CapturedPrompt& prompt, const ListingView& view) {
+    int16_t cells = static_cast<int16_t>((screenRows() - view.commandRow + 1) * kScreenColumns - 1 -
+                                         promptLength(prompt));
+    int16_t longest = longestCommand();
+    return cells < longest ? cells : longest;
+}
+
 } // namespace
 
 void typeCharacter(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view,
                    uint8_t character) {
     int16_t linePosition = static_cast<int16_t>(line.cursorColumn - promptLength(prompt));
     bool grows = line.insertMode || linePosition > line.text.length();
-    if (grows && line.text.length() == Text::capacity())
-        return; // the line is as long as a text can be
+    if (grows && line.text.length() >= longestLine(prompt, view))
+        return;
 
     if (linePosition <= line.text.length()) {
         if (!line.insertMode)

@@ -65,6 +65,10 @@ void reportFailure(const Text& interpreter, const Text& reason) {
 
 } // namespace
 
+int16_t longestCommand() {
+    return kLongestCommand;
+}
+
 uint8_t runCommand(const Text& command) {
     Text interpreter = interpreterName();
     if (interpreter.empty())

@@ -7,7 +7,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import DUMP, ENTER, ESC, PAUSE, DosDrive, entry, line, listing  # noqa: E402
+from dosbox_harness import (DUMP, ENTER, ESC, LEFT, PAUSE, DosDrive, entry, line,  # noqa: E402
+                            listing, text)
 
 
 class Commands(unittest.TestCase):
@@ -26,6 +27,16 @@ class Commands(unittest.TestCase):
                                              entry("BETA.TXT").rstrip()])
         self.assertEqual((after.row(3), after.cursor), ("C:\\WORK>", (3, 10)))
         self.assertNotIn(PAUSE, "\n".join(after.rows()))
+
+    def test_the_line_holds_no_more_than_a_command_can(self):
+        # 71 characters to column 80, then inserts after "echo ": the line
+        # stops at the 122 characters " /C " leaves of the interpreter's tail.
+        keys = text("echo " + "x" * 66) + [LEFT] * 65 + text("y" * 66)
+        run = self.drive.run(keys + [ENTER, DUMP, ENTER, ENTER])
+        shown = "".join(run.screens[0].rows())
+        self.assertIn("y" * 51 + "x" * 66, shown)
+        self.assertNotIn("y" * 52, shown)
+        self.assertNotIn("too long", shown)
 
     def test_cd_rebuilds_the_prompt_without_a_pause(self):
         self.drive.make_files("TOP.TXT", "SUB\\DEEP.TXT")
