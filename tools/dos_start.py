@@ -29,6 +29,9 @@ class Start:
     `exit` (AX of INT 21h 4Ch), or `hung` after `limit` instructions."""
 
     def __init__(self):
+        self.uc = None
+        # Takes (uc, number, ax) first; True when it answered the call.
+        self.handler = None
         self.instructions = 0
         self.shown = ""
         self.exit = None
@@ -69,9 +72,14 @@ def run_start(image, paragraphs=0x9000 - SEGMENT, limit=5_000_000, fill=0xCC, le
     uc.reg_write(x86.UC_X86_REG_SP, top)
     uc.mem_write(base + top, b"\x00\x00")
     start = Start()
+    start.uc = uc
+    start.stop_at = None
     target = base + ORIGIN
 
     def on_code(uc, address, size, _):
+        if address == start.stop_at:
+            uc.emu_stop()
+            return
         if address == target and start.instructions > 0:
             start.reached = True
             uc.emu_stop()
@@ -88,6 +96,8 @@ def run_start(image, paragraphs=0x9000 - SEGMENT, limit=5_000_000, fill=0xCC, le
         ds = uc.reg_read(x86.UC_X86_REG_DS)
         dx = uc.reg_read(x86.UC_X86_REG_DX)
         flags = uc.reg_read(x86.UC_X86_REG_EFLAGS) & ~1
+        if start.handler is not None and start.handler(uc, number, ax):
+            return
         if number == 0x21 and ax >> 8 == 0x09:
             text = bytes(uc.mem_read(ds * 16 + dx, 256))
             start.shown += text[:text.find(b"$")].decode("cp437")
@@ -123,6 +133,56 @@ def run_start(image, paragraphs=0x9000 - SEGMENT, limit=5_000_000, fill=0xCC, le
     if start.reached:
         start.memory = bytes(uc.mem_read(base, 0x10000))
     return start
+
+
+RETURN = 0xFFF0  # where a call made by call_routine comes back to
+
+
+def call_routine(start, address, eax=0, edx=0, limit=100_000):
+    """Calls the unpacked program's routine at `address` (a 32-bit call, as
+    the compiled code makes them) with EAX and EDX, after run_start reached
+    the program; gives the registers it returned with."""
+    uc = start.uc
+    sp = 0xFF00
+    uc.mem_write(SEGMENT * 16 + sp, RETURN.to_bytes(4, "little"))
+    uc.reg_write(x86.UC_X86_REG_SP, sp)
+    uc.reg_write(x86.UC_X86_REG_EAX, eax)
+    uc.reg_write(x86.UC_X86_REG_EDX, edx)
+    for reg in (x86.UC_X86_REG_CS, x86.UC_X86_REG_DS, x86.UC_X86_REG_ES, x86.UC_X86_REG_SS):
+        uc.reg_write(reg, SEGMENT)
+    return run_until(start, address, limit)
+
+
+def call_interrupt_handler(start, segment, offset, ax, limit=1000):
+    """Enters an interrupt handler at segment:offset as INT does, with AX;
+    gives the registers once it has returned to RETURN by IRET (None when
+    it never did)."""
+    uc = start.uc
+    sp = 0xFF00
+    frame = RETURN.to_bytes(2, "little") + SEGMENT.to_bytes(2, "little") + b"\x02\x02"
+    uc.mem_write(SEGMENT * 16 + sp, frame)
+    uc.reg_write(x86.UC_X86_REG_SP, sp)
+    uc.reg_write(x86.UC_X86_REG_SS, SEGMENT)
+    uc.reg_write(x86.UC_X86_REG_EAX, ax)
+    uc.reg_write(x86.UC_X86_REG_CS, segment)
+    return run_until(start, offset, limit)
+
+
+def run_until(start, offset, limit):
+    uc = start.uc
+    start.stop_at = SEGMENT * 16 + RETURN
+    start.instructions = 0
+    start.hung = False
+    try:
+        uc.emu_start(uc.reg_read(x86.UC_X86_REG_CS) * 16 + offset, 0xFFFFF, count=limit)
+    except unicorn.UcError as error:
+        start.exit = ("fault", str(error))
+        return None
+    here = uc.reg_read(x86.UC_X86_REG_CS) * 16 + uc.reg_read(x86.UC_X86_REG_IP)
+    if here != start.stop_at:
+        return None
+    return {name: uc.reg_read(getattr(x86, "UC_X86_REG_" + name))
+            for name in ("EAX", "EBX", "ECX", "EDX", "ESI", "EDI", "EBP", "DS", "ES", "SP")}
 
 
 def main():

@@ -71,8 +71,10 @@ int16_t longestCommand() {
 
 uint8_t runCommand(const Text& command) {
     Text interpreter = interpreterName();
-    if (interpreter.empty())
+    if (interpreter.empty()) {
+        printLine(textOf("COMSPEC is not set."));
         return kNotRun;
+    }
     if (command.length() > kLongestCommand) {
         // Cut short it would be another command.
         reportFailure(interpreter, textOf("Command too long"));

@@ -1,6 +1,7 @@
 """The DOS vesk running commands in DOSBox through the interpreter COMSPEC
-names: the pause, cd without one, the interactive interpreter, and the one
-line when the interpreter cannot be started."""
+names: the pause, cd without one, the interactive interpreter, the one
+line when the interpreter cannot be started or COMSPEC is not set, the
+line no longer than a command can be, and the text mode a command left."""
 
 import os
 import sys
@@ -94,14 +95,24 @@ class Commands(unittest.TestCase):
         self.assertEqual(run.final.exit_code, 0)
 
     def test_without_an_interpreter_one_line_says_so(self):
-        self.drive.make_files("ONE.TXT")
-        run = self.drive.run(line("copy ONE.TXT TWO.TXT") + [DUMP, ENTER, ESC, ENTER],
-                             before=["set COMSPEC=C:\\NONE.COM"])
-        paused = run.screens[0]
-        self.assertEqual(paused.rows()[3:5],
-                         ["vesk: cannot start C:\\NONE.COM: File not found", PAUSE])
-        self.assertFalse(os.path.exists(os.path.join(run.root, "WORK", "TWO.TXT")))
-        self.assertEqual(run.final.exit_code, 0)
+        for setting, said in (("C:\\NONE.COM", "vesk: cannot start C:\\NONE.COM: File not found"),
+                              ("", "COMSPEC is not set.")):
+            self.drive.make_files("ONE.TXT")
+            run = self.drive.run(line("copy ONE.TXT TWO.TXT") + [DUMP, ENTER, ESC, ENTER],
+                                 before=["set COMSPEC=" + setting])
+            paused = run.screens[0]
+            self.assertEqual(paused.rows()[3:5], [said, PAUSE], setting)
+            self.assertFalse(os.path.exists(os.path.join(run.root, "WORK", "TWO.TXT")))
+            self.assertEqual(run.final.exit_code, 0)
+
+    def test_a_command_that_leaves_40_columns_gets_the_80_column_listing_back(self):
+        # mov ax,1; int 10h; int 20h
+        with open(os.path.join(self.drive.root, "WORK", "MODE40.COM"), "wb") as f:
+            f.write(b"\xb8\x01\x00\xcd\x10\xcd\x20")
+        run = self.drive.run(line("MODE40") + [ENTER, DUMP, ENTER])
+        after = run.screens[0]
+        self.assertEqual(after.row(1), entry("MODE40.COM").rstrip())
+        self.assertEqual((after.row(3), after.cursor), ("C:\\WORK>", (3, 10)))
 
 
 if __name__ == "__main__":
