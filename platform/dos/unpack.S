@@ -33,54 +33,48 @@
         .set LITERAL_AT, 0x300
         .set DISTANCE_AT, 0x302
 
-        .section .start, "ax"
-        .globl _start
-_start:
         // A damaged file must not be unpacked: one bad byte spreads through
         // the whole program. Its CRC-16 (reflected, polynomial A001h, from
         // 0) over every byte but the rule windows, which vesk-mod changes,
         // and the last two, is in those two (tools/pack_image.cpp). A byte
         // at a time: the table's entry for x is x << 6 ^ x << 7, and C001h
-        // when x has an odd number of bits.
+        // when x has an odd number of bits. This comes first, before even
+        // the processor check, so that as few bytes as can be run before
+        // they are checked; it is 8086 code for that check's sake.
+        .section .start.check, "ax"
         cld
         xorw    %bx, %bx
         movw    $0x100, %si
-        movw    $WINDOW1 - 0x100, %cx
-        call    crcRun
-        addw    $WINDOW1_LENGTH, %si
-        movw    $WINDOW2 - WINDOW1 - WINDOW1_LENGTH, %cx
-        call    crcRun
-        addw    $WINDOW2_LENGTH, %si
-        movw    $0x100 + IMAGE_SIZE - 2 - WINDOW2 - WINDOW2_LENGTH, %cx
-        call    crcRun
-        movw    $damaged, %dx
-        cmpw    (%si), %bx
-        jne     refuse
-        jmp     checked
-
-// BX: the CRC taken on over CX bytes from SI.
-crcRun:
-        lodsb
+        movw    $runs, %di
+1:      movw    (%di), %cx
+2:      lodsb
         xorb    %bl, %al
         movb    %bh, %bl
         movb    $0, %bh
-        jpe     1f
+        jpe     3f
         xorw    $0xc001, %bx
-1:      movb    %al, %ah
+3:      movb    %al, %ah
         movb    $0, %al
         shrw    %ax
         xorw    %ax, %bx
         shrw    %ax
         xorw    %ax, %bx
-        loop    crcRun
-        ret
+        loop    2b
+        addw    2(%di), %si
+        addw    $4, %di
+        cmpw    $runsEnd, %di
+        jb      1b
+        movw    $damaged, %dx
+        cmpw    (%si), %bx
+        je      4f
+        // refuse is in another section: a conditional jump there would be
+        // a near one, which an 8086 does not know.
+        jmp     refuse
+4:      // On into the processor check (platform/dos/cpu_check.S).
 
-// In the room left before the first rule window.
-damaged:
-        .ascii  "vesk.com is damaged.\r\n$"
-
-        .section .start.rest, "ax"
-checked:
+        .section .start, "ax"
+        .globl _start
+_start:
         // The whole segment is the program's (offset 2 of the program
         // segment prefix: the end of its memory).
         movw    %cs, %ax
@@ -88,7 +82,17 @@ checked:
         movw    $needsMemory, %dx
         cmpw    0x2, %ax
         ja      refuse
+        jmp     checked
 
+// What the CRC takes: bytes, then bytes left out after them.
+runs:
+        .word   WINDOW1 - 0x100, WINDOW1_LENGTH
+        .word   WINDOW2 - WINDOW1 - WINDOW1_LENGTH, WINDOW2_LENGTH
+        .word   0x100 + IMAGE_SIZE - 2 - WINDOW2 - WINDOW2_LENGTH, 0
+runsEnd:
+
+        .section .start.rest, "ax"
+checked:
         // Bytes after the image are damage too: the file DOS 3 and later
         // name after the environment must be the image's length.
         movw    0x2c, %es
@@ -250,6 +254,8 @@ done:
 
 needsMemory:
         .ascii  "vesk needs 64 KB of free memory.\r\n$"
+damaged:
+        .ascii  "vesk.com is damaged.\r\n$"
 
 // CX = 1 and BX at the last "more" decision of the number whose
 // probabilities begin at BX (a multiple of 100h): BX - base is 8 times the
