@@ -11,10 +11,13 @@ void reprintLine(const CommandLine& line, const CapturedPrompt& prompt, const Li
     printText(line.text);
 }
 
+// The PC's 25 rows: on a taller screen the line stops sooner than it must.
+constexpr int16_t kScreenRows = 25;
+
 // The longest the line may grow: what a command can hold, and short of the
 // screen's last cell, whose printing would scroll the whole screen up.
 int16_t longestLine(const CapturedPrompt& prompt, const ListingView& view) {
-    int16_t cells = static_cast<int16_t>((screenRows() - view.commandRow + 1) * kScreenColumns - 1 -
+    int16_t cells = static_cast<int16_t>((kScreenRows - view.commandRow + 1) * kScreenColumns - 1 -
                                          promptLength(prompt));
     int16_t longest = longestCommand();
     return cells < longest ? cells : longest;
