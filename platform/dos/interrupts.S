@@ -146,12 +146,16 @@ installHandlers:
         int     $0x21
         ret
 
-// A critical error in one of vesk's own calls fails that call (DOS 3.1 and
-// later), which then gives its neutral result: no "Abort, Retry, Fail?"
-// over the screen, no end without the screen put back.
+// A critical error in one of vesk's own calls fails that call, which then
+// gives its neutral result: no "Abort, Retry, Fail?" over the screen, no end
+// without the screen put back. Where DOS does not offer Fail (AH bit 3;
+// before DOS 3.1) the error is ignored rather than the program aborted.
         .globl answerFail
 answerFail:
         movb    $3, %al
+        testb   $0x08, %ah
+        jnz     keepRunning
+        movb    $0, %al
 // Ctrl-Break in a DOS call: the call goes on.
         .globl keepRunning
 keepRunning:

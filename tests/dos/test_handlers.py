@@ -77,10 +77,13 @@ class Handlers(unittest.TestCase):
         dos = Dos(self.start)
         self.assertIsNotNone(call_routine(self.start, symbol("installHandlers")))
         self.assertEqual(dos.vectors, self.own)
-        # AH: a write to drive A: that may be failed, retried or ignored.
-        answered = call_interrupt_handler(self.start, *self.own[0x24], ax=0x3900)
-        self.assertIsNotNone(answered, "no IRET back to the call")
-        self.assertEqual(answered["EAX"] & 0xFF, 3)  # fail
+        # AH: a write that may be failed, retried or ignored; one that may
+        # not be failed (DOS 3.0); DOS 2, which says nothing of it. AL:
+        # fail, else ignore, never abort (2).
+        for ah, al in ((0x39, 3), (0x31, 0), (0x00, 0)):
+            answered = call_interrupt_handler(self.start, *self.own[0x24], ax=ah << 8)
+            self.assertIsNotNone(answered, "no IRET back to the call")
+            self.assertEqual(answered["EAX"] & 0xFF, al, hex(ah))
         self.assertIsNotNone(call_interrupt_handler(self.start, *self.own[0x23], ax=0))
         self.assertIsNone(self.start.exit)
 
