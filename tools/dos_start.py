@@ -39,6 +39,7 @@ class Start:
         self.hung = False
         self.memory = b""
         self.opened = None
+        self.stop_at = None  # a linear address where a call made here ends
 
 
 ENVIRONMENT = 0x0F00  # the environment's segment, below the program
@@ -73,7 +74,6 @@ def run_start(image, paragraphs=0x9000 - SEGMENT, limit=5_000_000, fill=0xCC, le
     uc.mem_write(base + top, b"\x00\x00")
     start = Start()
     start.uc = uc
-    start.stop_at = None
     target = base + ORIGIN
 
     def on_code(uc, address, size, _):

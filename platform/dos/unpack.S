@@ -1,13 +1,14 @@
-// The start of the DOS vesk.com, after the processor check
-// (platform/dos/cpu_check.S): checks the file, unpacks the program over
-// itself and runs it. The file is copied 32 KB higher in the program's own
-// 64 KB segment and unpacked from there to offset 100h; then the bytes of
-// the two rule windows, which the packed stream flows around, go from the
-// copy to just after the unpacked program, where it takes the rules the
-// file holds (platform/dos/vesk.ld).
+// The start of the DOS vesk.com: checks the file's CRC, then (after the
+// processor check, platform/dos/cpu_check.S) the memory and the file's
+// length, unpacks the program over itself and runs it. The file is copied
+// 32 KB higher in the program's own 64 KB segment and unpacked from there
+// to offset 100h; then the bytes of the two rule windows, which the packed
+// stream flows around, go from the copy to just after the unpacked program,
+// where it takes the rules the file holds (platform/dos/vesk.ld).
 // The format is the one tools/lz_pack.h describes. platform/dos/unpack.ld
-// puts .start before the first rule window and the rest after it. All of
-// it after the processor check may be 386 code.
+// puts the CRC check, the processor check and .start before the first rule
+// window and the rest after it. All that runs after the processor check
+// may be 386 code.
 #include "rule_windows.inc"
         .code16
         .set WINDOW1, 0x100 + colour_window
