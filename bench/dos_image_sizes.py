@@ -23,12 +23,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from dos_start import run_start, unicorn  # noqa: E402
 
 def symbols(elf):
-    """(name, size) of every function and object in the linked program."""
+    """(name, size) of every function and object of the linked program
+    that the file holds."""
     out = subprocess.run(["nm", "-S", "-C", "--size-sort", elf], capture_output=True,
                          text=True, check=True).stdout
     for line in out.splitlines():
         parts = line.split(None, 3)
-        if len(parts) == 4 and parts[2].lower() in "tdbr":
+        # Zeroed storage (b) takes no room in the file.
+        if len(parts) == 4 and parts[2].lower() in "tdr":
             yield parts[3], int(parts[1], 16)
 
 
