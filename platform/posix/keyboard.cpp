@@ -1,4 +1,5 @@
-// The keyboard: bytes from standard input decoded into PC keys.
+#include "platform/posix/keyboard.h"
+#include "platform/cells/line_input.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
@@ -28,74 +29,77 @@ constexpr int kReportWaitMs = 3000;
 
 using Clock = std::chrono::steady_clock;
 
-// The beginning of a paste marker given up for lateness, while it counts.
-size_t markerSeen(posix::TerminalSession& s) {
-    if (s.markerSeen != 0 && Clock::now() > s.markerSeenUntil)
-        s.markerSeen = 0;
-    return s.markerSeen;
+// How much of a paste marker was given up when its rest was late; 0 once
+// bytes that complete it would come too late to make it a marker.
+size_t markerSeen(posix::KeyboardInput& k) {
+    if (k.markerSeen != 0 && Clock::now() > k.markerSeenUntil)
+        k.markerSeen = 0;
+    return k.markerSeen;
 }
 
 posix::DecodeOptions options(posix::TerminalSession& s, bool final) {
+    posix::KeyboardInput& k = posix::keyboardInput();
     posix::DecodeOptions o;
     o.utf8 = s.options.utf8;
     o.final = final;
-    o.inPaste = s.inPaste;
-    o.awaitingReport = s.reportsAwaited > 0;
-    o.markerSeen = markerSeen(s);
+    o.inPaste = k.inPaste;
+    o.awaitingReport = k.reportsAwaited > 0;
+    o.markerSeen = markerSeen(k);
     return o;
 }
 
 // How much of a paste marker the pending bytes begin, after what was seen.
-size_t markerBegun(posix::TerminalSession& s) {
-    const std::string& p = s.pending;
+size_t markerBegun(posix::KeyboardInput& k) {
+    const std::string& p = k.pending;
     return posix::pasteMarkerBegun(reinterpret_cast<const uint8_t*>(p.data()), p.size(),
-                                   markerSeen(s), s.inPaste);
+                                   markerSeen(k), k.inPaste);
 }
 
-posix::Decoded decodePending(const posix::TerminalSession& s, const posix::DecodeOptions& o) {
-    const std::string& p = s.pending;
+posix::Decoded decodePending(const posix::KeyboardInput& k, const posix::DecodeOptions& o) {
+    const std::string& p = k.pending;
     return posix::decodeKey(reinterpret_cast<const uint8_t*>(p.data()), p.size(), o);
 }
 
 // The next key; keyNone when none came within `waitMs`.
 KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
+    posix::KeyboardInput& k = posix::keyboardInput();
     for (;;) {
-        posix::takeSignals();
-        if (s.skippingSequence) {
+        posix::takeSignalsOnceStarted();
+        if (k.skippingSequence) {
             bool ended = false;
-            std::string& p = s.pending;
+            std::string& p = k.pending;
             p.erase(0, posix::sequenceRestLength(reinterpret_cast<const uint8_t*>(p.data()),
                                                  p.size(), ended));
             // Like any sequence, its rest comes at once or not at all.
             if (!ended && !s.inputEnded && posix::fillInput(kEscapeWaitMs))
                 continue;
-            s.skippingSequence = false;
+            k.skippingSequence = false;
         }
-        posix::Decoded d = decodePending(s, options(s, false));
+        posix::Decoded d = decodePending(k, options(s, false));
         size_t givenUp = 0;
-        if (d.status == posix::Decoded::incomplete && !s.pending.empty()) {
+        if (d.status == posix::Decoded::incomplete && !k.pending.empty()) {
             // A sequence has begun: its rest comes at once, or not at all;
             // within a paste an ESC, and outside `ESC [ 200`, can only be a
             // paste marker, which is worth a longer wait.
-            const size_t begun = markerBegun(s);
+            const size_t begun = markerBegun(k);
             const bool onlyMarker =
-                begun > 0 && (s.inPaste || begun >= posix::kPasteMarkerLength - 1);
+                begun > 0 && (k.inPaste || begun >= posix::kPasteMarkerLength - 1);
             if (!s.inputEnded && posix::fillInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
                 continue;
-            d = decodePending(s, options(s, true));
-            if (d.length == s.pending.size())
+            d = decodePending(k, options(s, true));
+            if (d.length == k.pending.size())
                 givenUp = begun;
         }
         if (d.status != posix::Decoded::incomplete) {
-            s.markerSeen = givenUp;
+            k.markerSeen = givenUp;
             if (givenUp != 0) // read only while a beginning counts
-                s.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
-            s.pending.erase(0, d.length);
-            s.skippingSequence = d.status == posix::Decoded::overlong;
+                k.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
+            k.pending.erase(0, d.length);
+            k.skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
-                s.inPaste = d.status == posix::Decoded::pasteStart;
+                k.inPaste = d.status == posix::Decoded::pasteStart;
             if (d.status == posix::Decoded::cursorReport) {
-                --s.reportsAwaited; // too late to be of use, but it came
+                --k.reportsAwaited; // too late to be of use, but it came
                 s.answersReports = true;
             }
             if (d.status == posix::Decoded::keyDecoded)
@@ -113,8 +117,14 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
 
 namespace posix {
 
+KeyboardInput& keyboardInput() {
+    static KeyboardInput k;
+    return k;
+}
+
 bool fillInput(int milliseconds) {
     TerminalSession& t = session();
+    KeyboardInput& k = keyboardInput();
     if (t.inputEnded)
         return false;
     int ready = 0;
@@ -148,10 +158,10 @@ bool fillInput(int milliseconds) {
     // command stays for the command to read, as in the PC's key buffer. The
     // rest of an overlong sequence is thrown away whole, as fast as it comes.
     char buffer[4096];
-    const bool whole = t.inputIsTerminal || t.skippingSequence;
+    const bool whole = t.inputIsTerminal || k.skippingSequence;
     ssize_t n = ::read(STDIN_FILENO, buffer, whole ? sizeof buffer : 1);
     if (n > 0) {
-        t.pending.append(buffer, static_cast<size_t>(n));
+        k.pending.append(buffer, static_cast<size_t>(n));
         return true;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
@@ -161,20 +171,21 @@ bool fillInput(int milliseconds) {
 
 bool askCursorPosition(int& row, int& column) {
     TerminalSession& t = session();
+    KeyboardInput& k = keyboardInput();
     if (!t.inputIsTerminal || !t.outputIsTerminal)
         return false;
     writeOut("\x1b[6n");
-    ++t.reportsAwaited;
+    ++k.reportsAwaited;
     const auto deadline = Clock::now() + std::chrono::milliseconds(
                                              t.answersReports ? kReportWaitMs : kFirstReportWaitMs);
     for (;;) {
         // An answer left over from an earlier question would be the wrong
         // one: each is taken in turn, the last is this question's.
-        while (t.reportsAwaited > 0 && takeCursorReport(t.pending, t.options.utf8, row, column)) {
-            --t.reportsAwaited;
+        while (k.reportsAwaited > 0 && takeCursorReport(k.pending, t.options.utf8, row, column)) {
+            --k.reportsAwaited;
             t.answersReports = true;
         }
-        if (t.reportsAwaited == 0)
+        if (k.reportsAwaited == 0)
             return true;
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -201,6 +212,6 @@ Text readLine() {
     Text line;
     do
         posix::renderIfChanged();
-    while (!s.screen.editLine(line, nextKey(s, kIdleWaitMs)));
+    while (!cells::editLine(s.screen, line, nextKey(s, kIdleWaitMs)));
     return line;
 }

@@ -3,6 +3,7 @@
 // and handing the terminal to a command and back.
 #pragma once
 
+#include "platform/posix/keyboard.h"
 #include "platform/posix/render.h"
 
 #include <chrono>
@@ -30,19 +31,8 @@ struct TerminalSession {
     RenderOptions options;
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
-    // Keyboard bytes read but not yet decoded, and whether more can come.
-    std::string pending;
+    // No more keyboard bytes can come (the end of input, a hang-up).
     bool inputEnded = false;
-    // The rest of an overlong escape sequence is still to be skipped.
-    bool skippingSequence = false;
-    bool inPaste = false; // between a bracketed paste's start and end
-    // The beginning of a paste marker given up when its rest was late, and
-    // until when bytes that complete it still make it a marker.
-    size_t markerSeen = 0;
-    std::chrono::steady_clock::time_point markerSeenUntil;
-    // Cursor position reports asked for and not yet seen: one that comes
-    // after its wait is dropped when it arrives, never taken for a key.
-    int reportsAwaited = 0;
     // The terminal has answered once, so it answers: its answer is worth
     // waiting longer for.
     bool answersReports = false;
@@ -64,11 +54,12 @@ void writeOut(const std::string& bytes);
 // Sends what changed (after a resize: everything) in one write.
 void render();
 void renderIfChanged();
-// Signals seen since the last look: a resize is applied to the screen, a
-// hang-up ends the input.
-void takeSignals();
-// The signals whose handlers only leave a note for takeSignals, and whether
-// one has been left and not yet taken.
+// The start screen into the model first (which may wait up to a second for
+// tmux's answer), then the signals seen since the last look: a resize is
+// applied to the screen, a hang-up ends the input.
+void takeSignalsOnceStarted();
+// The signals whose handlers only leave a note for takeSignalsOnceStarted,
+// and whether one has been left and not yet taken.
 void noteSignals(sigset_t& set);
 bool signalsNoted();
 // Before a child process: everything rendered, the terminal as the user had
@@ -84,13 +75,6 @@ bool terminalHungUp();
 // Ends the command that runs, if any, as a hang-up would, and takes the
 // terminal back from it. Async-signal-safe: for the fatal-signal handler.
 void endRunningCommand();
-
-// keyboard.cpp
-// Waits up to `milliseconds` (-1: for ever) for keyboard bytes and adds them
-// to `pending`; false when none came (time out, a signal, or the end of input).
-bool fillInput(int milliseconds);
-// Asks the terminal where its cursor is; keys typed meanwhile stay pending.
-bool askCursorPosition(int& row, int& column);
 
 // start_screen.cpp
 // Inside tmux, a tmux client started before the terminal is set up, so

@@ -163,15 +163,9 @@ void takeTerminalSize() {
     s.terminal.rows = rows;
     s.terminal.columns = columns;
     ScreenModel& m = s.screen;
-    const int wanted = std::max(rows, kScreenRowsAtLeast);
-    if (wanted != m.rows) {
-        m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
-        m.rows = wanted;
-        m.cursorRow = std::min(m.cursorRow, wanted);
-    }
+    m.resize(std::max(rows, kScreenRowsAtLeast));
     s.terminal.cells.resize(static_cast<size_t>(std::min(rows, m.rows)) * kColumns, Cell{});
     s.terminal.cursorRow = s.terminal.cursorColumn = 0;
-    m.changed = true;
 }
 
 } // namespace
@@ -263,7 +257,7 @@ bool signalsNoted() {
     return gResized != 0 || gHungUp != 0 || gContinued != 0;
 }
 
-void takeSignals() {
+void takeSignalsOnceStarted() {
     finishStartScreen();
     reapStartQuestion();
     TerminalSession& s = session();
@@ -274,9 +268,8 @@ void takeSignals() {
         gResized = 0;
         // Whatever ran meanwhile may have drawn over the screen, or resized it.
         takeTerminalSize();
+        forget(s.terminal, 0);
         s.terminal.repaintAll = true;
-        s.terminal.attribute = -1;
-        s.terminal.cursorShown = -1;
         bracketPastes(); // the shell may have turned it off
     }
     if (gResized) {
@@ -293,7 +286,7 @@ namespace {
 
 // What the terminal needs to show the screen as it is now.
 std::string frameBytes() {
-    takeSignals();
+    takeSignalsOnceStarted();
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
     Frame frame;
@@ -303,13 +296,11 @@ std::string frameBytes() {
     frame.cursorRow = cursor.row;
     frame.cursorColumn = cursor.column;
     frame.cursorVisible = m.cursorVisible;
-    frame.scrolls = m.scrolls;
-    frame.cleared = m.cleared;
+    const cells::Damage damage = m.takeDamage();
+    frame.scrolls = damage.scrolls;
+    frame.cleared = damage.cleared;
     std::string out;
     renderFrame(frame, s.terminal, s.options, out);
-    m.scrolls = 0;
-    m.cleared = false;
-    m.changed = false;
     return out;
 }
 
@@ -320,8 +311,8 @@ void render() {
 }
 
 void renderIfChanged() {
-    takeSignals();
-    if (session().screen.changed || session().terminal.repaintAll)
+    takeSignalsOnceStarted();
+    if (session().screen.damage.changed || session().terminal.repaintAll)
         render();
 }
 
@@ -373,17 +364,13 @@ void resumeTerminal() {
     // Past column 80 (a wider terminal) it stands where the PC's cursor
     // would after that much output: on the row below.
     m.cursorColumn = known ? column : 1;
-    m.scrolls = 0;
-    m.cleared = false;
-    m.changed = true;
+    m.damage = cells::Damage{};
     copyTopRows(m, t.rows, t.cells);
+    forget(t, t.cells.size());
     t.firstRow = firstRow;
-    t.untrusted = true;
     // Past the blank the terminal's cursor is placed anew.
     t.cursorRow = known && !wrapProbed ? row : 0;
     t.cursorColumn = known && !wrapProbed ? column : 0;
-    t.attribute = -1;
-    t.cursorShown = -1;
 }
 
 } // namespace posix

@@ -8,11 +8,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import vesk_binary  # noqa: E402
+from tmux_harness import InTemporaryDirectory, read_bytes, version, vesk_binary  # noqa: E402
 
 BUILD = os.path.dirname(vesk_binary())
 
@@ -46,8 +45,7 @@ def manifest_kept():
     path = os.path.join(BUILD, "install_manifest.txt")
     saved = None
     if os.path.exists(path):
-        with open(path, "rb") as f:
-            saved = f.read()
+        saved = read_bytes(path)
     try:
         yield
     finally:
@@ -59,10 +57,11 @@ def manifest_kept():
                 f.write(saved)
 
 
-class Install(unittest.TestCase):
+class Install(InTemporaryDirectory):
+    dir_prefix = "vesk-install-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-install-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
         self.prefix = os.path.join(self.dir, "prefix")
 
     def install(self, env=None):
@@ -74,13 +73,12 @@ class Install(unittest.TestCase):
         with manifest_kept():
             self.install()
         self.assertEqual(files_under(self.prefix), INSTALLED)
-        with open(os.path.join(self.prefix, "share/vesk/vesk.com"), "rb") as f:
-            image = f.read()
+        image = read_bytes(os.path.join(self.prefix, "share/vesk/vesk.com"))
         with open(os.path.join(BUILD, "vesk.com"), "rb") as f:
             self.assertEqual(image, f.read())
         self.assertEqual(len(image), 9030)
         r = run(os.path.join(self.prefix, "bin/vesk"), "--version")
-        self.assertEqual(r.stdout, "vesk 1.0\n")
+        self.assertEqual(r.stdout, "vesk %s\n" % version())
         if shutil.which("man"):
             page = run("man", "-M", os.path.join(self.prefix, "share/man"), "-P", "cat",
                        "vesk-mod", env=dict(os.environ, MANWIDTH="80"))

@@ -30,8 +30,8 @@ class PipedKeyboard {
             s.terminal.columns = 80;
             s.screen.reset(25);
         }
-        s.screen.changed = false;
-        s.pending.clear();
+        s.screen.takeDamage();
+        posix::keyboardInput().pending.clear();
         s.inputEnded = false;
     }
     ~PipedKeyboard() {
@@ -102,7 +102,7 @@ TEST(Keyboard, AFloodOfParameterBytesIsDroppedAsItArrives) {
         EXPECT_EQ(k.kind, c.first.kind);
         EXPECT_EQ(k.code, c.first.code);
         // Never more held than a read and the longest sequence.
-        EXPECT_LT(posix::session().pending.capacity(), 64u * 1024);
+        EXPECT_LT(posix::keyboardInput().pending.capacity(), 64u * 1024);
         if (c.first.kind == keyExtended) {
             k = nextRealKey();
             EXPECT_EQ(k.kind, keyCharacter);
@@ -120,7 +120,7 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
     for (int awaited : {1, 0}) {
         SCOPED_TRACE(awaited);
         PipedKeyboard keyboard;
-        posix::session().reportsAwaited = awaited;
+        posix::keyboardInput().reportsAwaited = awaited;
         std::thread writer = keyboard.send("\x1b[1;5Rx");
         KeyEvent k = nextRealKey();
         if (awaited == 0) {
@@ -130,7 +130,7 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
         }
         EXPECT_EQ(k.kind, keyCharacter);
         EXPECT_EQ(k.code, 'x');
-        EXPECT_EQ(posix::session().reportsAwaited, 0);
+        EXPECT_EQ(posix::keyboardInput().reportsAwaited, 0);
         EXPECT_EQ(nextRealKey().kind, keyInputEnded);
         writer.join();
     }
@@ -140,8 +140,8 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
 // characters as themselves, Esc as '^', Enter as '|'.
 std::string keysOf(std::vector<std::string> parts, int pauseMs) {
     PipedKeyboard keyboard;
-    posix::session().inPaste = false;
-    posix::session().markerSeen = 0;
+    posix::keyboardInput().inPaste = false;
+    posix::keyboardInput().markerSeen = 0;
     std::thread writer = keyboard.sendInParts(std::move(parts), pauseMs);
     std::string keys;
     for (KeyEvent k = nextRealKey(); k.kind != keyInputEnded; k = nextRealKey())
@@ -183,7 +183,7 @@ TEST(Keyboard, APasteMarkerSplitAcrossReadsIsStillOne) {
         while (keys.size() > 1 && keys[0] == '^' && c.keys[0] != '^')
             keys.erase(0, 1);
         EXPECT_EQ(keys, c.keys);
-        EXPECT_FALSE(posix::session().inPaste);
+        EXPECT_FALSE(posix::keyboardInput().inPaste);
     }
 }
 
