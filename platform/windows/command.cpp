@@ -240,3 +240,9 @@ uint8_t runCommand(const Text& command) {
     // A status whose low byte is 0 (256, say) is still a failure.
     return status == 0 ? 0 : (status & 0xFF) != 0 ? static_cast<uint8_t>(status) : 1;
 }
+
+// cmd.exe takes 8191 characters, the wrapper's few included: any line a
+// text can hold.
+int16_t longestCommand() {
+    return Text::capacity();
+}
