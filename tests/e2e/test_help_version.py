@@ -3,6 +3,7 @@ every other argument stays a file specification."""
 
 import os
 import re
+import shlex
 import subprocess
 import sys
 import unittest
@@ -66,7 +67,7 @@ class HelpAndVersion(unittest.TestCase):
     def test_in_a_small_terminal_the_answer_comes_and_the_settings_stay(self):
         d = temporary_directory(self, "vesk-help-")
         line = ("stty -g > before; %s --version; echo status=$?; stty -g > after; sleep 30"
-                % vesk_binary())
+                % shlex.quote(vesk_binary()))
         with TmuxSession(line, width=40, height=10, cwd=d) as t:
             t.wait_for_text("status=")
             self.assertEqual(t.row(1), "vesk " + version())

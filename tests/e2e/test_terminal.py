@@ -91,7 +91,7 @@ class Terminal(InTemporaryDirectory):
     def test_colours_of_the_prompt_row_are_captured(self):
         # Bold yellow on blue where the prompt starts: "No Files." takes it.
         row = "\x1b[1;33;44mC:\\WORK>\x1b[0mvesk"
-        t = self.session("printf '%%s\\n' %s; exec %s" % (shlex.quote(row), vesk_binary()))
+        t = self.session("printf '%%s\\n' %s; exec %s" % (shlex.quote(row), shlex.quote(vesk_binary())))
         self.wait_command_row(t)
         self.assertEqual(t.row(1), "No Files.")
         self.assertEqual({c.attr for c in t.cells()[0][:9]}, {0x1E})

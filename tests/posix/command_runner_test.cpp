@@ -231,7 +231,7 @@ TEST_P(EveryShell, TheDirectoryFollowsAndPwdAndOldpwdWithIt) {
     }
     // Through a link: vesk is in the directory itself, PWD names the way.
     tree.link("link", tree.at("sub/deeper"));
-    run("cd " + tree.at("link"));
+    run("cd " + test_support::shellQuoted(tree.at("link")));
     EXPECT_EQ(workingDirectory(), tree.at("sub/deeper"));
     EXPECT_STREQ(std::getenv("PWD"), tree.at("link").c_str());
 }

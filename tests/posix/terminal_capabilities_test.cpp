@@ -88,7 +88,9 @@ TEST(TerminalCapabilities, SequencesThatDoMoreThanAskedAreNotUsed) {
               "\tcup=\\E[%i%p1%d;%p2%dH, colors#16, setab=\\E[4%p1%dm,\n"
               "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;255;%p1%d;0%;m,\n"
               "\tbold=\\E[1m$<2>, civis=\\E[?25l, cnorm=\\E[?12l\\E[?25h,\n");
-    ASSERT_EQ(std::system(("tic -o " + tree.at("db") + " " + tree.at("odd.src")).c_str()), 0);
+    std::string compile = "tic -o " + test_support::shellQuoted(tree.at("db")) + " " +
+                          test_support::shellQuoted(tree.at("odd.src"));
+    ASSERT_EQ(std::system(compile.c_str()), 0);
     files_test::ScopedEnv database("TERMINFO", tree.at("db").c_str());
 
     RenderOptions o;

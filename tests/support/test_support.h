@@ -111,4 +111,13 @@ class InTemporaryDirectory : public ::testing::Test {
     std::filesystem::path root_;
 };
 
+// A word the shell reads back as `s`: the tree may lie under a folder whose
+// name holds blanks or quotes.
+inline std::string shellQuoted(const std::string& s) {
+    std::string quoted = "'";
+    for (char c : s)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 } // namespace test_support
