@@ -247,14 +247,25 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 volatile sig_atomic_t gRunning = 0;
 volatile sig_atomic_t gTerminal = -1;
 
-// The terminal whose foreground vesk holds, looked for on the standard
-// descriptors (input may be a pipe while output is the terminal); -1 when
-// none.
+// The controlling terminal, opened on a descriptor of its own when vesk is
+// in its foreground: the command may open /dev/tty whatever vesk's
+// descriptors 0-2 are, and without its foreground it would only be
+// stopped. -1 when there is none.
 int foregroundTerminal() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-        if (isatty(fd) && tcgetpgrp(fd) == getpgrp())
-            return fd;
-    return -1;
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 && tcgetpgrp(fd) != getpgrp()) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+// A stop for want of the terminal (reading or setting it from the
+// background): continued, it would only stop again.
+bool stoppedForTheTerminal(int status, pid_t child, int terminal) {
+    const int signal = WSTOPSIG(status);
+    return (signal == SIGTTIN || signal == SIGTTOU) &&
+           (terminal < 0 || tcgetpgrp(terminal) != child);
 }
 
 // The command's process group, negated.
@@ -294,7 +305,9 @@ bool waitAfterHangUp(pid_t target, pid_t shell, int& status) {
 // at once, since nothing here could ever continue it later. A hang-up of the
 // terminal is passed on: the kernel tells only vesk when vesk leads the
 // session, and the command would otherwise run on with nobody to see it.
-int waitFor(pid_t child) {
+// A command stopped for want of the terminal it cannot have is ended as a
+// hang-up would end it, and its status says which stop it was.
+int waitFor(pid_t child, int terminal) {
     int status = 0;
     for (;;) {
         pid_t r = waitpid(child, &status, WUNTRACED);
@@ -308,6 +321,12 @@ int waitFor(pid_t child) {
         }
         if (r < 0)
             return 127;
+        if (WIFSTOPPED(status) && stoppedForTheTerminal(status, child, terminal)) {
+            const int stop = WSTOPSIG(status);
+            hangUp(-child);
+            waitAfterHangUp(-child, child, status);
+            return 128 + stop;
+        }
         if (WIFSTOPPED(status)) {
             kill(-child, SIGCONT);
             continue;
@@ -445,6 +464,8 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     int failurePipe[2];
     if (pipe2(failurePipe, O_CLOEXEC) != 0) {
         run.failure = cannotStart(interpreter, errno);
+        if (terminal >= 0)
+            close(terminal);
         return run;
     }
     pid_t child;
@@ -468,6 +489,8 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     if (child < 0) {
         run.failure = cannotStart(interpreter, errno);
         close(failurePipe[0]);
+        if (terminal >= 0)
+            close(terminal);
         return run;
     }
     // Nothing arrives when the exec worked: the pipe closed with it.
@@ -478,11 +501,13 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     while (n < 0 && errno == EINTR);
     close(failurePipe[0]);
 
-    int status = waitFor(child);
+    int status = waitFor(child, terminal);
     gRunning = 0;
     if (terminal >= 0)
         tcsetpgrp(terminal, getpgrp());
     gTerminal = -1;
+    if (terminal >= 0)
+        close(terminal);
     if (n == static_cast<ssize_t>(sizeof execError)) {
         run.failure = cannotStart(interpreter, execError);
         return run;

@@ -1,0 +1,108 @@
+"""The terminal and a command: the command's group gets the controlling
+terminal whatever vesk's own descriptors are, and what vesk ends, a hang-up
+would end."""
+
+import os
+import pty
+import select
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_harness import vesk_binary  # noqa: E402
+
+
+def read_until(fd, wanted, seconds):
+    """What the pty shows until `wanted` is among it or `seconds` pass."""
+    deadline = time.monotonic() + seconds
+    seen = b""
+    while wanted not in seen:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            break
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+    return seen
+
+
+class TheControllingTerminal(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-tty-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        self.env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": self.dir,
+                    "TERM": "xterm", "COMSPEC": "/bin/sh", "TMPDIR": self.dir}
+
+    def in_a_pty(self, script):
+        """`sh -c script` as the foreground of a terminal of its own; its
+        pid and the terminal's other end."""
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                os.chdir(self.dir)
+                os.execve("/bin/sh", ["/bin/sh", "-c", script], self.env)
+            finally:
+                os._exit(127)
+        self.addCleanup(os.close, fd)
+        return pid, fd
+
+    def end(self, pid, seconds):
+        """The exit status, or None (and all of the session killed) when it
+        is not over within `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                return status
+            time.sleep(0.02)
+        for entry in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    session = int(stat.read().rsplit(")", 1)[1].split()[3])
+            except (OSError, ValueError, IndexError):
+                continue
+            if session == pid:
+                os.kill(int(entry), signal.SIGKILL)
+        os.waitpid(pid, 0)
+        return None
+
+    def test_a_command_reads_the_terminal_while_vesk_has_it_on_no_descriptor(self):
+        # Keys and output are a pipe and a file: the command opens /dev/tty
+        # itself and must get it, and not be stopped and woken for ever.
+        out = os.path.join(self.dir, "out")
+        pid, fd = self.in_a_pty("printf 'read x </dev/tty; echo got $x >&2\\n\\n' | %s >%s 2>&1"
+                                % (vesk_binary(), out))
+        time.sleep(0.5)  # the line is cooked: typed ahead, it waits for read
+        os.write(fd, b"typed\n")
+        read_until(fd, b"typed", 5)
+        status = self.end(pid, 20)
+        self.assertIsNotNone(status, "vesk and its command did not end")
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        with open(out, "rb") as f:
+            self.assertIn(b"got typed", f.read())
+
+    def test_a_command_that_cannot_have_the_terminal_is_stopped_not_woken(self):
+        # vesk in the background of its terminal: the command that reads
+        # it stops, and vesk goes on (the pause takes the next line).
+        out = os.path.join(self.dir, "out")
+        pid, fd = self.in_a_pty("set -m; (printf 'read x </dev/tty; touch read-done\\n\\n' | "
+                                "%s >%s 2>&1) & wait" % (vesk_binary(), out))
+        status = self.end(pid, 20)
+        self.assertIsNotNone(status, "vesk and its command did not end")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "read-done")))
+        with open(out, "rb") as f:
+            self.assertIn(b"Press Enter to continue.", f.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
