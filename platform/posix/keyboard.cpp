@@ -3,6 +3,7 @@
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -27,6 +28,10 @@ constexpr int kFirstReportWaitMs = 300;
 constexpr int kReportWaitMs = 3000;
 
 using Clock = std::chrono::steady_clock;
+
+long long millisecondsUntil(Clock::time_point when) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+}
 
 // The beginning of a paste marker given up for lateness, while it counts.
 size_t markerSeen(posix::TerminalSession& s) {
@@ -78,6 +83,16 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
             // within a paste an ESC, and outside `ESC [ 200`, can only be a
             // paste marker, which is worth a longer wait.
             const size_t begun = markerBegun(s);
+            // Bytes that go on from a beginning given up wait for the rest
+            // as long as that beginning counts, however the marker is split.
+            const size_t seen = markerSeen(s);
+            if (seen != 0 && begun == seen + s.pending.size() && !s.inputEnded) {
+                const long long left = millisecondsUntil(s.markerSeenUntil);
+                if (left > 0) {
+                    posix::fillInput(static_cast<int>(left));
+                    continue;
+                }
+            }
             const bool onlyMarker =
                 begun > 0 && (s.inPaste || begun >= posix::kPasteMarkerLength - 1);
             if (!s.inputEnded && posix::fillInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
@@ -104,8 +119,30 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
         }
         if (s.inputEnded)
             return KeyEvent{keyInputEnded, 0};
-        if (!posix::fillInput(waitMs))
+        // A paste whose end never comes ends once nothing has come for as
+        // long as a marker may take (and the beginning of its end no longer
+        // counts), what it brought typed.
+        int wait = waitMs;
+        bool pasteWait = false;
+        if (s.inPaste) {
+            Clock::time_point until = s.lastInput + std::chrono::milliseconds(kPasteMarkerWaitMs);
+            if (markerSeen(s) != 0)
+                until = std::max(until, s.markerSeenUntil);
+            const long long left = millisecondsUntil(until);
+            if (left <= 0) {
+                s.inPaste = false;
+                s.markerSeen = 0;
+                continue;
+            }
+            pasteWait = waitMs < 0 || left < waitMs;
+            if (pasteWait)
+                wait = static_cast<int>(left);
+        }
+        if (!posix::fillInput(wait)) {
+            if (pasteWait && !s.inputEnded)
+                continue;
             return KeyEvent{s.inputEnded ? keyInputEnded : keyNone, 0};
+        }
     }
 }
 
@@ -152,6 +189,7 @@ bool fillInput(int milliseconds) {
     ssize_t n = ::read(STDIN_FILENO, buffer, whole ? sizeof buffer : 1);
     if (n > 0) {
         t.pending.append(buffer, static_cast<size_t>(n));
+        t.lastInput = Clock::now();
         return true;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))

@@ -40,6 +40,8 @@ struct TerminalSession {
     // until when bytes that complete it still make it a marker.
     size_t markerSeen = 0;
     std::chrono::steady_clock::time_point markerSeenUntil;
+    // When keyboard bytes last came.
+    std::chrono::steady_clock::time_point lastInput;
     // Cursor position reports asked for and not yet seen: one that comes
     // after its wait is dropped when it arrives, never taken for a key.
     int reportsAwaited = 0;

@@ -344,6 +344,15 @@ void suspendTerminal() {
 void resumeTerminal() {
     enterRawMode();
     TerminalSession& s = session();
+    // What was typed or pasted while the command ran was meant for it: left
+    // there, the pause would take its first key and the rest would be run.
+    if (s.inputIsTerminal) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        s.pending.clear();
+        s.inPaste = false;
+        s.markerSeen = 0;
+        s.skippingSequence = false;
+    }
     ScreenModel& m = s.screen;
     // A resize while the command ran went to the command, not to us.
     takeTerminalSize();

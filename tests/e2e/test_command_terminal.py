@@ -5,6 +5,7 @@ would end."""
 import os
 import pty
 import select
+import shlex
 import shutil
 import signal
 import sys
@@ -13,7 +14,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import vesk_binary  # noqa: E402
+from test_terminal import PROMPT_ROW, wrapped  # noqa: E402
+from tmux_harness import TmuxSession, vesk_binary  # noqa: E402
 
 
 def read_until(fd, wanted, seconds):
@@ -102,6 +104,35 @@ class TheControllingTerminal(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.dir, "read-done")))
         with open(out, "rb") as f:
             self.assertIn(b"Press Enter to continue.", f.read())
+
+
+class TypedWhileACommandRuns(unittest.TestCase):
+    def test_the_pause_takes_only_a_key_pressed_after_it_shows(self):
+        d = tempfile.mkdtemp(prefix="vesk-typed-ahead-")
+        self.addCleanup(shutil.rmtree, d, ignore_errors=True)
+        t = TmuxSession(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())), cwd=d,
+                        env={"COMSPEC": "/bin/sh", "TMPDIR": d})
+        self.addCleanup(t.close)
+        t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
+        t.send_text("sleep 1")
+        t.send_keys("Enter")
+        t.wait_for_text("sleep 1")
+        t.pause(0.2)
+        for how in ("text", "paste"):
+            if how == "text":
+                t.send_text("#echo DANGER > f")
+            else:
+                t.send_bytes(b"\x1b[200~#echo DANGER > g\x1b[201~")
+            t.send_keys("Enter")
+        t.wait_for_text("Press Enter to continue.", timeout=10)
+        t.pause(0.3)
+        self.assertIn("Press Enter to continue.", t.text())
+        t.send_keys("x")
+        t.wait_until(lambda s: "Press Enter" not in s.text(), what="the listing again")
+        t.pause(0.3)
+        self.assertFalse(os.path.exists(os.path.join(d, "f")))
+        self.assertFalse(os.path.exists(os.path.join(d, "g")))
+        self.assertNotIn("DANGER", t.row(t.cursor()[0]))
 
 
 if __name__ == "__main__":
