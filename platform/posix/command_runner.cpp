@@ -268,17 +268,44 @@ bool stoppedForTheTerminal(int status, pid_t child, int terminal) {
            (terminal < 0 || tcgetpgrp(terminal) != child);
 }
 
-// The command's process group, negated.
-void hangUp(pid_t target) {
-    kill(target, SIGHUP);
-    kill(target, SIGCONT);
+// The groups a hang-up reaches: the shell's, and the one the terminal has
+// in its foreground when that is another (a shell with job control gives
+// each job a group of its own). 0 for none.
+struct HungUpGroups {
+    pid_t shell = 0;
+    pid_t foreground = 0;
+};
+
+HungUpGroups groupsOf(pid_t shell, int terminal) {
+    HungUpGroups groups;
+    groups.shell = shell;
+    const pid_t foreground = terminal >= 0 ? tcgetpgrp(terminal) : -1;
+    if (foreground > 0 && foreground != shell && foreground != getpgrp())
+        groups.foreground = foreground;
+    return groups;
+}
+
+void signalGroups(const HungUpGroups& groups, int signal) {
+    for (pid_t group : {groups.shell, groups.foreground})
+        if (group > 0)
+            kill(-group, signal);
+}
+
+// What a hang-up of the terminal does: SIGHUP, then `also` when it is
+// another signal, then SIGCONT, so that a stopped job takes them too.
+// Async-signal-safe.
+void hangUp(const HungUpGroups& groups, int also) {
+    signalGroups(groups, SIGHUP);
+    if (also != SIGHUP)
+        signalGroups(groups, also);
+    signalGroups(groups, SIGCONT);
 }
 
 // Waits for `shell` to end after a hang-up, so that its EXIT trap has
 // written the report file before that is removed. An interactive bash busy
 // elsewhere can miss a hang-up, so it is sent again; a shell that outlasts
 // the wait is killed, and so writes nothing. Async-signal-safe.
-bool waitAfterHangUp(pid_t target, pid_t shell, int& status) {
+bool waitAfterHangUp(const HungUpGroups& groups, pid_t shell, int& status) {
     // Looked at every 10 ms: the hang-up again every 0.2 s, the kill after
     // 2 s, no more waiting after 3 s.
     constexpr int kTicksPerSecond = 100;
@@ -293,13 +320,15 @@ bool waitAfterHangUp(pid_t target, pid_t shell, int& status) {
         if (r < 0 && errno != EINTR)
             return false;
         if (ticks % kHangUpAgainEvery == 0)
-            kill(target, SIGHUP);
+            signalGroups(groups, SIGHUP);
         if (ticks == kKillAfter)
-            kill(target, SIGKILL);
+            signalGroups(groups, SIGKILL);
         nanosleep(&tick, nullptr);
     }
     return false;
 }
+
+void onChildChange(int) {} // only wakes the wait
 
 // Waits for the child; a stop (Ctrl-Z reaches its process group) is undone
 // at once, since nothing here could ever continue it later. A hang-up of the
@@ -307,24 +336,35 @@ bool waitAfterHangUp(pid_t target, pid_t shell, int& status) {
 // session, and the command would otherwise run on with nobody to see it.
 // A command stopped for want of the terminal it cannot have is ended as a
 // hang-up would end it, and its status says which stop it was.
-int waitFor(pid_t child, int terminal) {
+// SIGHUP and SIGCHLD are held by the caller from before the fork, and let
+// through only inside sigsuspend: a hang-up that comes at any moment after
+// the fork wakes the wait.
+int waitFor(pid_t child, int terminal, const sigset_t& held) {
+    sigset_t waking = held;
+    sigdelset(&waking, SIGHUP);
+    sigdelset(&waking, SIGCHLD);
     int status = 0;
     for (;;) {
-        pid_t r = waitpid(child, &status, WUNTRACED);
-        if (r < 0 && errno == EINTR) {
-            if (!terminalHungUp())
-                continue;
-            hangUp(-child);
-            if (waitAfterHangUp(-child, child, status))
+        pid_t r = waitpid(child, &status, WUNTRACED | WNOHANG);
+        if (r == 0 && terminalHungUp()) {
+            const HungUpGroups groups = groupsOf(child, terminal);
+            hangUp(groups, SIGHUP);
+            if (waitAfterHangUp(groups, child, status))
                 break;
+            continue;
+        }
+        if (r == 0 || (r < 0 && errno == EINTR)) {
+            if (r == 0)
+                sigsuspend(&waking);
             continue;
         }
         if (r < 0)
             return 127;
         if (WIFSTOPPED(status) && stoppedForTheTerminal(status, child, terminal)) {
             const int stop = WSTOPSIG(status);
-            hangUp(-child);
-            waitAfterHangUp(-child, child, status);
+            const HungUpGroups groups = groupsOf(child, terminal);
+            hangUp(groups, SIGHUP);
+            waitAfterHangUp(groups, child, status);
             return 128 + stop;
         }
         if (WIFSTOPPED(status)) {
@@ -394,16 +434,21 @@ void followDirectory(const TempFile& report) {
 
 } // namespace
 
-void endRunningCommand() {
-    const pid_t target = static_cast<pid_t>(gRunning);
-    if (target == 0)
+void endRunningCommand(int signal) {
+    const pid_t shell = static_cast<pid_t>(-gRunning);
+    if (shell == 0)
         return;
     gRunning = 0;
-    hangUp(target);
+    const HungUpGroups groups = groupsOf(shell, gTerminal);
+    // A fault of vesk's own would only make the command dump its core too.
+    const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
+                       signal == SIGILL || signal == SIGTRAP || signal == SIGSYS ||
+                       signal == SIGABRT;
+    hangUp(groups, fault ? SIGTERM : signal);
     if (gTerminal >= 0)
         tcsetpgrp(gTerminal, getpgrp());
     int status;
-    waitAfterHangUp(target, -target, status);
+    waitAfterHangUp(groups, shell, status);
 }
 
 std::string commandInterpreter() {
@@ -461,9 +506,22 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     std::vector<char*> envp = pointersTo(launch.environment);
 
     const int terminal = foregroundTerminal();
+    // Held until the wait, which lets them through (waitFor).
+    sigset_t waking, held;
+    sigemptyset(&waking);
+    sigaddset(&waking, SIGHUP);
+    sigaddset(&waking, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &waking, &held);
+    struct sigaction onChild {
+    }, savedChild;
+    onChild.sa_handler = onChildChange;
+    sigemptyset(&onChild.sa_mask);
+    sigaction(SIGCHLD, &onChild, &savedChild);
     int failurePipe[2];
     if (pipe2(failurePipe, O_CLOEXEC) != 0) {
         run.failure = cannotStart(interpreter, errno);
+        sigaction(SIGCHLD, &savedChild, nullptr);
+        sigprocmask(SIG_SETMASK, &held, nullptr);
         if (terminal >= 0)
             close(terminal);
         return run;
@@ -489,6 +547,8 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     if (child < 0) {
         run.failure = cannotStart(interpreter, errno);
         close(failurePipe[0]);
+        sigaction(SIGCHLD, &savedChild, nullptr);
+        sigprocmask(SIG_SETMASK, &held, nullptr);
         if (terminal >= 0)
             close(terminal);
         return run;
@@ -501,7 +561,9 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     while (n < 0 && errno == EINTR);
     close(failurePipe[0]);
 
-    int status = waitFor(child, terminal);
+    int status = waitFor(child, terminal, held);
+    sigaction(SIGCHLD, &savedChild, nullptr);
+    sigprocmask(SIG_SETMASK, &held, nullptr);
     gRunning = 0;
     if (terminal >= 0)
         tcsetpgrp(terminal, getpgrp());

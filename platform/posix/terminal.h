@@ -83,9 +83,11 @@ void resumeTerminal();
 bool terminalHungUp();
 
 // command_runner.cpp
-// Ends the command that runs, if any, as a hang-up would, and takes the
-// terminal back from it. Async-signal-safe: for the fatal-signal handler.
-void endRunningCommand();
+// Ends the command that runs, if any, as a hang-up would (the shell's
+// group and the terminal's foreground group get SIGHUP, then `signal`),
+// and takes the terminal back from it. Async-signal-safe: for the
+// fatal-signal handler.
+void endRunningCommand(int signal);
 
 // keyboard.cpp
 // Waits up to `milliseconds` (-1: for ever) for keyboard bytes and adds them

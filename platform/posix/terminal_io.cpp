@@ -69,7 +69,7 @@ void onBrokenPipe(int) {} // a write then fails with EPIPE, and output is droppe
 // back and the signal ends the process, so the exit status tells the truth.
 void onFatal(int signal) {
     int saved = errno;
-    endRunningCommand();
+    endRunningCommand(signal);
     host::removeTemporaries();
     restoreTerminal();
     install(signal, SIG_DFL, 0);

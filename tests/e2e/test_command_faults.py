@@ -60,13 +60,14 @@ class CommandFaults(unittest.TestCase):
 
     def test_every_fatal_signal_ends_a_command_deaf_to_hang_ups(self):
         # A TERM that comes while the first one is still ending the command
-        # must not cut that short.
+        # must not cut that short. The command is deaf to both, so that only
+        # the kill after the hang-up ends it.
         marker = unique_seconds(1)
         t = TmuxSession(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())), cwd=self.dir,
                         env={"TMPDIR": self.temporary, "COMSPEC": "/bin/bash"})
         self.addCleanup(t.close)
         t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
-        t.send_text("trap '' HUP; sleep %s" % marker)
+        t.send_text("trap '' HUP TERM; sleep %s" % marker)
         t.send_keys("Enter")
         t.wait_until(lambda s: len(processes(marker)) == 1, what="the command running")
         with open(os.path.join(self.dir, "pid")) as f:

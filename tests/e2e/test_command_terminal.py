@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_terminal import PROMPT_ROW, wrapped  # noqa: E402
-from tmux_harness import TmuxSession, vesk_binary  # noqa: E402
+from tmux_harness import TmuxSession, processes, running, vesk_binary  # noqa: E402
 
 
 def read_until(fd, wanted, seconds):
@@ -133,6 +133,47 @@ class TypedWhileACommandRuns(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(d, "f")))
         self.assertFalse(os.path.exists(os.path.join(d, "g")))
         self.assertNotIn("DANGER", t.row(t.cursor()[0]))
+
+
+class WhatAHangUpWouldEnd(unittest.TestCase):
+    """dash and ash give each job a process group of its own: vesk's end
+    must reach the job in the terminal's foreground too."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vesk-jobs-")
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        os.symlink("/bin/busybox", os.path.join(self.dir, "ash"))
+
+    def test_the_foreground_job_of_the_shell_ends_with_vesk(self):
+        for n, (shell, end) in enumerate((("dash", signal.SIGTERM), ("dash", signal.SIGHUP),
+                                          ("ash", signal.SIGTERM), ("ash", signal.SIGHUP))):
+            with self.subTest(shell=shell, signal=end.name):
+                comspec = shutil.which(shell) or os.path.join(self.dir, shell)
+                seconds = str(40000 + (os.getpid() * 11 + n) % 20000)
+                t = TmuxSession(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())), cwd=self.dir,
+                                env={"COMSPEC": comspec, "TMPDIR": self.dir, "ENV": "",
+                                     "PS1": "$ "})
+                self.addCleanup(t.close)
+                t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
+                t.send_text("shell")
+                t.send_keys("Enter")
+                t.wait_until(lambda s: s.row(s.cursor()[0]).endswith("$"), timeout=10,
+                             what="the shell's prompt")
+                t.send_text("sleep " + seconds)
+                t.send_keys("Enter")
+                t.wait_until(lambda s: len(processes(seconds)) == 1, timeout=10,
+                             what="the job running")
+                job = processes(seconds)[0]
+                with open(os.path.join(self.dir, "pid")) as f:
+                    os.kill(int(f.read()), end)
+                deadline = time.monotonic() + 10
+                while running(job) and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                still = running(job)
+                if still:
+                    os.kill(job, signal.SIGKILL)
+                self.assertFalse(still, "the shell's job outlived vesk")
+                t.close()
 
 
 if __name__ == "__main__":

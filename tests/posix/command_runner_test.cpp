@@ -1,4 +1,5 @@
 #include "platform/posix/command_runner.h"
+#include "platform/posix/terminal.h"
 #include "tests/host/files_fixture.h"
 
 #include <csignal>
@@ -291,6 +292,24 @@ TEST(CommandsElsewhere, AnInterpreterThatCannotStartSaysWhy) {
     r = posix::runInterpreter(tree.at("plain"), "");
     EXPECT_FALSE(r.started);
     EXPECT_EQ(r.failure, "vesk: cannot start " + tree.at("plain") + ": Permission denied");
+}
+
+// A hang-up that came after the fork and before the wait blocked: the
+// command is hung up at once, not waited for to its end.
+TEST(CommandsElsewhere, AHangUpBeforeTheWaitEndsTheCommand) {
+    TempTree tree;
+    pid_t child = fork();
+    if (child == 0) {
+        posix::setUpTerminal(); // no terminal: a hang-up only leaves its note
+        raise(SIGHUP);
+        posix::InterpreterRun r = posix::runInterpreter("/bin/sh", "sleep 5; touch ran; exit 7");
+        _exit(r.status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+    EXPECT_FALSE(tree.exists("ran"));
 }
 
 TEST(CommandsElsewhere, TheInterpreterIsComspecThenShell) {
