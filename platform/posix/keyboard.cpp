@@ -1,5 +1,6 @@
 // The keyboard: bytes from standard input decoded into PC keys.
 #include "platform/posix/key_decoder.h"
+#include "platform/posix/line_reads.h"
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
 
@@ -50,16 +51,36 @@ posix::DecodeOptions options(posix::TerminalSession& s, bool final) {
     return o;
 }
 
+// The bytes read and not yet decoded. Decoded ones are only counted off, so
+// that a long read is not moved once for each of its keys.
+const uint8_t* untaken(const posix::TerminalSession& s) {
+    return reinterpret_cast<const uint8_t*>(s.pending.data()) + s.pendingTaken;
+}
+size_t untakenCount(const posix::TerminalSession& s) {
+    return s.pendingTaken < s.pending.size() ? s.pending.size() - s.pendingTaken : 0;
+}
+void take(posix::TerminalSession& s, size_t count) {
+    s.pendingTaken += count;
+    if (s.pendingTaken >= s.pending.size()) {
+        s.pending.clear();
+        s.pendingTaken = 0;
+    }
+}
+
 // How much of a paste marker the pending bytes begin, after what was seen.
 size_t markerBegun(posix::TerminalSession& s) {
-    const std::string& p = s.pending;
-    return posix::pasteMarkerBegun(reinterpret_cast<const uint8_t*>(p.data()), p.size(),
-                                   markerSeen(s), s.inPaste);
+    return posix::pasteMarkerBegun(untaken(s), untakenCount(s), markerSeen(s), s.inPaste);
 }
 
 posix::Decoded decodePending(const posix::TerminalSession& s, const posix::DecodeOptions& o) {
-    const std::string& p = s.pending;
-    return posix::decodeKey(reinterpret_cast<const uint8_t*>(p.data()), p.size(), o);
+    return posix::decodeKey(untaken(s), untakenCount(s), o);
+}
+
+// Keys already read are taken without a frame for each: the screen is
+// shown before any wait for more.
+bool awaitInput(int waitMs) {
+    posix::renderIfChanged();
+    return posix::fillInput(waitMs);
 }
 
 // The next key; keyNone when none came within `waitMs`.
@@ -68,17 +89,15 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
         posix::takeSignals();
         if (s.skippingSequence) {
             bool ended = false;
-            std::string& p = s.pending;
-            p.erase(0, posix::sequenceRestLength(reinterpret_cast<const uint8_t*>(p.data()),
-                                                 p.size(), ended));
+            take(s, posix::sequenceRestLength(untaken(s), untakenCount(s), ended));
             // Like any sequence, its rest comes at once or not at all.
-            if (!ended && !s.inputEnded && posix::fillInput(kEscapeWaitMs))
+            if (!ended && !s.inputEnded && awaitInput(kEscapeWaitMs))
                 continue;
             s.skippingSequence = false;
         }
         posix::Decoded d = decodePending(s, options(s, false));
         size_t givenUp = 0;
-        if (d.status == posix::Decoded::incomplete && !s.pending.empty()) {
+        if (d.status == posix::Decoded::incomplete && untakenCount(s) != 0) {
             // A sequence has begun: its rest comes at once, or not at all;
             // within a paste an ESC, and outside `ESC [ 200`, can only be a
             // paste marker, which is worth a longer wait.
@@ -86,26 +105,26 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
             // Bytes that go on from a beginning given up wait for the rest
             // as long as that beginning counts, however the marker is split.
             const size_t seen = markerSeen(s);
-            if (seen != 0 && begun == seen + s.pending.size() && !s.inputEnded) {
+            if (seen != 0 && begun == seen + untakenCount(s) && !s.inputEnded) {
                 const long long left = millisecondsUntil(s.markerSeenUntil);
                 if (left > 0) {
-                    posix::fillInput(static_cast<int>(left));
+                    awaitInput(static_cast<int>(left));
                     continue;
                 }
             }
             const bool onlyMarker =
                 begun > 0 && (s.inPaste || begun >= posix::kPasteMarkerLength - 1);
-            if (!s.inputEnded && posix::fillInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
+            if (!s.inputEnded && awaitInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
                 continue;
             d = decodePending(s, options(s, true));
-            if (d.length == s.pending.size())
+            if (d.length == untakenCount(s))
                 givenUp = begun;
         }
         if (d.status != posix::Decoded::incomplete) {
             s.markerSeen = givenUp;
             if (givenUp != 0) // read only while a beginning counts
                 s.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
-            s.pending.erase(0, d.length);
+            take(s, d.length);
             s.skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
                 s.inPaste = d.status == posix::Decoded::pasteStart;
@@ -138,7 +157,7 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
             if (pasteWait)
                 wait = static_cast<int>(left);
         }
-        if (!posix::fillInput(wait)) {
+        if (!awaitInput(wait)) {
             if (pasteWait && !s.inputEnded)
                 continue;
             return KeyEvent{s.inputEnded ? keyInputEnded : keyNone, 0};
@@ -181,13 +200,17 @@ bool fillInput(int milliseconds) {
     }
     if (ready <= 0)
         return false; // timed out, or a signal came: the caller looks again
-    // Not from a terminal, one byte at a time: what follows the line of a
-    // command stays for the command to read, as in the PC's key buffer. The
-    // rest of an overlong sequence is thrown away whole, as fast as it comes.
+    // Not from a terminal, never past a line end: what follows the line of
+    // a command stays for the command to read, as in the PC's key buffer.
+    // The rest of an overlong sequence is thrown away whole, as fast as it
+    // comes.
     char buffer[4096];
     const bool whole = t.inputIsTerminal || t.skippingSequence;
-    ssize_t n = ::read(STDIN_FILENO, buffer, whole ? sizeof buffer : 1);
+    ssize_t n = whole ? ::read(STDIN_FILENO, buffer, sizeof buffer)
+                      : readToLineEnd(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
+        t.pending.erase(0, t.pendingTaken);
+        t.pendingTaken = 0;
         t.pending.append(buffer, static_cast<size_t>(n));
         t.lastInput = Clock::now();
         return true;
@@ -208,6 +231,8 @@ bool askCursorPosition(int& row, int& column) {
     for (;;) {
         // An answer left over from an earlier question would be the wrong
         // one: each is taken in turn, the last is this question's.
+        t.pending.erase(0, t.pendingTaken);
+        t.pendingTaken = 0;
         while (t.reportsAwaited > 0 && takeCursorReport(t.pending, t.options.utf8, row, column)) {
             --t.reportsAwaited;
             t.answersReports = true;
@@ -225,15 +250,13 @@ bool askCursorPosition(int& row, int& column) {
 } // namespace posix
 
 KeyEvent readKey() {
-    posix::renderIfChanged();
     return nextKey(posix::session(), kIdleWaitMs);
 }
 
 Text readLine() {
     posix::TerminalSession& s = posix::session();
     Text line;
-    do
-        posix::renderIfChanged();
-    while (!s.screen.editLine(line, nextKey(s, kIdleWaitMs)));
+    while (!s.screen.editLine(line, nextKey(s, kIdleWaitMs))) {
+    }
     return line;
 }

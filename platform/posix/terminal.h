@@ -32,6 +32,7 @@ struct TerminalSession {
     bool outputIsTerminal = false;
     // Keyboard bytes read but not yet decoded, and whether more can come.
     std::string pending;
+    size_t pendingTaken = 0; // of `pending`, decoded already
     bool inputEnded = false;
     // The rest of an overlong escape sequence is still to be skipped.
     bool skippingSequence = false;

@@ -349,6 +349,7 @@ void resumeTerminal() {
     if (s.inputIsTerminal) {
         tcflush(STDIN_FILENO, TCIFLUSH);
         s.pending.clear();
+        s.pendingTaken = 0;
         s.inPaste = false;
         s.markerSeen = 0;
         s.skippingSequence = false;

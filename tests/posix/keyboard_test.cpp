@@ -32,6 +32,7 @@ class PipedKeyboard {
         }
         s.screen.changed = false;
         s.pending.clear();
+        s.pendingTaken = 0;
         s.inputEnded = false;
     }
     ~PipedKeyboard() {
