@@ -12,11 +12,14 @@
 #include "platform/posix/terminal.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -58,21 +61,54 @@ std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-// Where the command's files go: TMPDIR, else /tmp, always as an absolute
-// path, since the shell writes its report after its cd.
-std::string temporaryDirectory() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string place = dir != nullptr && *dir != '\0' ? dir : "/tmp";
-    if (place[0] != '/')
-        place = host::readWorkingDirectory() + "/" + place;
-    return place;
+// Where the command's files may go, in turn: TMPDIR, /tmp, the runtime
+// directory; each as an absolute path, since the shell writes its report
+// after its cd.
+std::vector<std::string> temporaryPlaces() {
+    std::vector<std::string> places;
+    const char* tmpdir = std::getenv("TMPDIR");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (const char* dir : {tmpdir, "/tmp", runtime}) {
+        if (dir == nullptr || *dir == '\0')
+            continue;
+        std::string place = dir[0] == '/' ? dir : host::readWorkingDirectory() + "/" + dir;
+        bool known = false;
+        for (const std::string& p : places)
+            known = known || p == place;
+        if (!known)
+            places.push_back(place);
+    }
+    return places;
+}
+
+// Why a report written in `place` would be lost, or 0: a file system with
+// no room left, or a file size limit too small for two paths (the shell's
+// write would fail, or be ended by SIGXFSZ).
+int reportCannotBeWritten(const std::string& place) {
+    constexpr rlim_t kReportRoom = 2 * PATH_MAX + 2;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < kReportRoom)
+        return EFBIG;
+    struct statvfs room;
+    if (statvfs(place.c_str(), &room) == 0 && (geteuid() == 0 ? room.f_bfree : room.f_bavail) == 0)
+        return ENOSPC;
+    return 0;
 }
 
 class TempFile {
   public:
+    // In the first place where it can be made and written.
     explicit TempFile(const char* stem) {
-        fd_ =
-            host::createTemporary(AT_FDCWD, temporaryDirectory() + "/" + stem + "-", path_, place_);
+        for (const std::string& place : temporaryPlaces()) {
+            error_ = reportCannotBeWritten(place);
+            if (error_ != 0)
+                continue;
+            fd_ = host::createTemporary(AT_FDCWD, place + "/" + stem + "-", path_, place_);
+            if (fd_ >= 0)
+                return;
+            error_ = errno;
+        }
     }
     ~TempFile() {
         if (fd_ >= 0) {
@@ -85,6 +121,8 @@ class TempFile {
     TempFile& operator=(const TempFile&) = delete;
 
     bool made() const { return fd_ >= 0; }
+    // Why it was not made, when it was not.
+    int error() const { return error_; }
     const std::string& path() const { return path_; }
 
     bool write(const std::string& text) const {
@@ -108,6 +146,7 @@ class TempFile {
   private:
     int fd_ = -1;
     int place_ = -1;
+    int error_ = ENOENT; // no place at all
     std::string path_;
 };
 
@@ -578,6 +617,9 @@ InterpreterRun runInterpreter(const std::string& interpreter, const std::string&
     run.status = status;
     if (report.made())
         followDirectory(report);
+    else if (shellKind(interpreter) != ShellKind::unknown)
+        run.directoryLost = std::string("vesk: the command's directory cannot be followed: ") +
+                            std::strerror(report.error());
     return run;
 }
 

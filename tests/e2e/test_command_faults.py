@@ -129,6 +129,27 @@ class CommandFaults(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.dir)), ["sub"])
                 self.assertEqual(os.listdir(os.path.join(self.dir, "sub")), [])
 
+    def test_a_temporary_directory_that_fails_falls_back_or_says_so(self):
+        # (TMPDIR, a limit, whether the cd is followed): /tmp is tried next;
+        # where no file can be written, a line says so and the pause shows.
+        os.mkdir(os.path.join(self.dir, "sub"))
+        not_a_directory = os.path.join(self.temporary, "file")
+        open(not_a_directory, "w").close()
+        cases = ((os.path.join(self.temporary, "missing"), "", True),
+                 (not_a_directory, "", True),
+                 ("/" + "x" * 5000, "", True),
+                 (self.temporary, "ulimit -f 0;", False))
+        for tmpdir, limit, followed in cases:
+            with self.subTest(tmpdir=tmpdir[:40], limit=limit):
+                r = self.run_vesk("cd sub\\r\\r\\r", limit, "/bin/sh", tmpdir)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                out = r.stdout.decode("utf-8", "replace")
+                self.assertEqual("\\sub>" in out, followed)
+                note = "vesk: the command's directory cannot be followed"
+                self.assertEqual(note in out, not followed)
+                self.assertEqual("Press Enter to continue." in out, not followed)
+                self.assertEqual(sorted(os.listdir(self.temporary)), ["file"])
+
     def test_too_few_descriptors_are_named_as_the_reason(self):
         for program in ("vesk", "vesk-mod"):
             with self.subTest(program=program):
