@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtest-dev \
     tmux:tmux python3:python3 mandoc:mandoc man:man-db dpkg-shlibdeps:dpkg-dev file:file \
     lintian:lintian /usr/include/term.h:libncurses-dev pkg-config:pkgconf \
-    bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish \
+    bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish setfacl:acl setfattr:attr \
     /usr/lib/python3/dist-packages/PIL:python3-pil /usr/lib/python3/dist-packages/unicorn:python3-unicorn \
     /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core dosbox:dosbox
 ensure_dos_toolchain

@@ -20,7 +20,12 @@ struct SpecList {
 
 struct ListingEntry {
     DisplayText displayText;
-    int16_t colour = kLightGrey;
+    union {
+        int16_t colour;
+        // While a scan keeps entries, before they are coloured: the
+        // character a mark took the place of, which the colour goes by.
+        uint8_t unmarkedNinth;
+    };
 };
 
 // A slot is written whole before it is read, so the slots are not

@@ -5,15 +5,50 @@
 
 namespace {
 
+// Each busy answer of lockForSave has waited a tenth of a second.
+constexpr int16_t kBusyBeforeNote = 10;
+constexpr int16_t kBusyBeforeGivingUp = 300;
+constexpr uint8_t kCtrlC = 3;
+
 [[noreturn]] void failSave(const ModifierState& state, const Text& reason) {
-    // The user must not believe the change was kept.
+    // The user must not believe the change was kept, nor lose it unawares.
     Text message = textOf("Cannot write ");
     message.append(state.fileName);
     message.append(": ");
     message.append(reason);
     printLine(message);
+    Text after = textOf("The change was not saved: ");
+    after.append(state.fileName);
+    after.append(" is as it was. Run vesk-mod again to save it.");
+    printLine(after);
+    Text line = textOf("vesk-mod: ");
+    line.append(message);
+    printError(line);
     closeAll();
     endProgram(1);
+}
+
+// Another program's save is waited out, and said to be after a second. The
+// wait ends with Ctrl-C, or when the other save has gone on for 30 seconds,
+// with the image as it was either way.
+void awaitSaveLock(const ModifierState& state) {
+    for (int16_t busy = 1;; ++busy) {
+        SaveLock lock = lockForSave(state.file);
+        if (lock == saveLockHeld)
+            return;
+        if (lock == saveLockFailed)
+            failSave(state, lastFileError());
+        if (busy == kBusyBeforeNote) {
+            Text line = state.fileName;
+            line.append(" is being saved by another program; waiting...");
+            printLine(line);
+        }
+        KeyEvent key = pollKey();
+        if (key.kind == keyCharacter && key.code == kCtrlC)
+            failSave(state, textOf("the wait for another program's save was left with Ctrl-C"));
+        if (busy == kBusyBeforeGivingUp)
+            failSave(state, textOf("another program has been saving it for 30 seconds"));
+    }
 }
 
 void noteReplaced(const ModifierState& state, int16_t rule) {
@@ -63,9 +98,10 @@ void saveAndQuit(ModifierState& state) {
     readRules(state.fileImage, before);
     // Read again at the last moment: a change another vesk-mod saved since
     // the start is kept, not written over with the old rules.
+    awaitSaveLock(state);
     uint16_t got = rereadBytes(state.file, state.fileImage, kImageSize);
     uint32_t length = fileLength(state.file);
-    if (length != 0 && length != static_cast<uint32_t>(kImageSize))
+    if (length != static_cast<uint32_t>(kImageSize))
         failSave(state, wrongLength(length));
     if (got != kImageSize)
         failSave(state, lastFileError());

@@ -34,10 +34,17 @@ int16_t openReadWrite(const Text& name);
 uint32_t fileLength(int16_t handle);
 // Reads up to `count` bytes from the current position; gives the number read.
 uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count);
-// The file as it is now, read again from its start: what another program
-// wrote to it since it was opened is there. From here to closeAll no other
-// program's write-back can come between (on POSIX a lock, taken on the file
-// that holds the name now). Gives the number of bytes read.
+// The save's lock on the file, against every other program's write-back
+// (on POSIX a lock taken on the file that holds the name now; where one
+// program runs at a time it is always held). Waits a moment at most (a
+// tenth of a second) for another save to end: busy when it goes on, so that
+// the caller may ask again; failed when lastFileError says why. Held until
+// closeAll.
+enum SaveLock : uint8_t { saveLockHeld, saveLockBusy, saveLockFailed };
+SaveLock lockForSave(int16_t handle);
+// The file as it is now, read again from its start under the save's lock
+// (taken here when it is not yet held): what another program wrote to it
+// since it was opened is there. Gives the number of bytes read.
 uint16_t rereadBytes(int16_t handle, uint8_t* buffer, uint16_t count);
 // Writes all bytes from a 1-based position; false unless every byte went.
 bool writeBytes(int16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count);
@@ -48,8 +55,9 @@ Text lastFileError();
 // The name of the rule image to edit: "vesk.com" in the current directory,
 // where names keep their letter case the one file whose name is that in
 // other letter case, or where a program is given arguments the file it was
-// given. False when there is none; `name` is then the name to tell the user
-// and lastFileError says why.
+// given. `name` is the name to tell the user (a long path shortened) and to
+// give openReadWrite, which then opens the very file found here. False when
+// there is none; lastFileError then says why.
 bool imageFileName(Text& name);
 // One line for standard error, after everything the screen shows, for a
 // program that is about to end with a failure.

@@ -45,7 +45,6 @@ enum ScanCode : uint8_t {
 constexpr int16_t kCellCharacter = 0;
 constexpr int16_t kCellAttribute = 1;
 // placeCursor's `show`.
-constexpr int16_t kCursorHidden = 0;
 constexpr int16_t kCursorShown = 1;
 
 CursorPosition readCursor();
@@ -71,6 +70,9 @@ void printNumber(int16_t n);
 // comes, so an idle program uses no processor time. keyNone means "look
 // again", never that the keyboard is gone (that is keyInputEnded).
 KeyEvent readKey();
+// A key already there, else keyNone at once, without waiting as readKey
+// may: for a program that waits for something else meanwhile.
+KeyEvent pollKey();
 // Asks readKey until a key comes or the keyboard is gone: never keyNone.
 // What to do when it is gone (keyInputEnded) is the caller's way out.
 inline KeyEvent awaitKey() {
@@ -83,9 +85,3 @@ inline KeyEvent awaitKey() {
 // Up to 254 characters with echo and line editing; Enter echoes a carriage
 // return only.
 Text readLine();
-
-// Rows on the screen (25 on a PC; the terminal's height elsewhere).
-int16_t screenRows();
-// Sends what changed to the real display. A no-op where the cells are the
-// display.
-void renderScreen();

@@ -1,6 +1,6 @@
 // The screen operations over a backend's cells, the same for every backend
 // that keeps a CellScreen. Compiled into each such backend, which provides
-// `cells::activeScreen` (readKey, readLine and renderScreen stay its own).
+// `cells::activeScreen` (readKey and readLine stay its own).
 #include "platform/cells/cell_screen.h"
 #include "platform/screen.h"
 
@@ -54,8 +54,4 @@ void printNumber(int16_t n) {
     appendDecimal(t, n);
     t.append(' ');
     printText(t);
-}
-
-int16_t screenRows() {
-    return static_cast<int16_t>(activeScreen().rows);
 }

@@ -86,6 +86,11 @@ uint16_t readBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
     return fileCall(r) ? r.ax : 0;
 }
 
+// One program at a time: nobody else saves.
+SaveLock lockForSave(int16_t handle) {
+    return isOpen(handle) ? saveLockHeld : saveLockFailed;
+}
+
 // One program at a time: the file is as it was read.
 uint16_t rereadBytes(int16_t handle, uint8_t* buffer, uint16_t count) {
     if (!isOpen(handle) || !seek(handle, 0, 0, nullptr))

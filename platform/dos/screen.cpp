@@ -126,9 +126,14 @@ void showCursor() {
     videoCall(0x0100, 0, cursorState().cx & 0x1FFF);
 }
 
+namespace {
+
+// Rows on the screen: 25, or what an EGA or VGA BIOS keeps.
 int16_t screenRows() {
     return egaAnswers() ? static_cast<int16_t>(peekByte(kBiosSegment, 0x84) + 1) : 25;
 }
+
+} // namespace
 
 void clearScreen() {
     uint16_t columns = videoCall(0x0F00) >> 8;
@@ -176,6 +181,11 @@ KeyEvent readKey() {
     return KeyEvent{keyExtended, static_cast<uint8_t>(r.ax >> 8)};
 }
 
+// The BIOS answers at once.
+KeyEvent pollKey() {
+    return readKey();
+}
+
 Text readLine() {
     // Limit, count, then the characters and the CR.
     uint8_t buffer[2 + 256];
@@ -190,5 +200,3 @@ Text readLine() {
         line.append(buffer[2 + i]);
     return line;
 }
-
-void renderScreen() {}

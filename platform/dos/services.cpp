@@ -1,5 +1,6 @@
 // The DOS services of the program itself: memory, command tail, search,
 // current directory, the end, and the rules in its own image.
+#include "common/directory_form.h"
 #include "common/patch_layout.h"
 #include "platform/dos.h"
 #include "platform/dos/interrupts.h"
@@ -77,12 +78,8 @@ Text findNext() {
 }
 
 // DOS writes at most 64 bytes for 47h, but DOSBox keeps longer paths and
-// writes up to 80. A longer directory is shown as the POSIX backend shows
-// one: the drive, ":\...\", and the last directories that fit in 40
-// characters (a DOS name has at most 12, so the search for the first of them
-// meets a backslash).
+// writes up to 80.
 constexpr int16_t kPathRoom = 128;
-constexpr int16_t kLongestDirectory = 40;
 
 Text currentDirectory() {
     DosRegisters r{};
@@ -95,21 +92,8 @@ Text currentDirectory() {
     r.dx = 0;
     r.si = nearAddress(path);
     Text directory;
-    if (!callDos(r))
-        return directory;
-    directory.append(drive);
-    directory.append(":\\");
-    int16_t end = 0;
-    while (path[end] != '\0')
-        ++end;
-    int16_t from = 0;
-    if (3 + end > kLongestDirectory) {
-        directory.append("...\\");
-        from = end - (kLongestDirectory - 7);
-        while (path[from - 1] != '\\')
-            ++from;
-    }
-    directory.append(path + from);
+    if (callDos(r))
+        appendDirectoryForm(directory, drive, path, true);
     return directory;
 }
 

@@ -1,22 +1,14 @@
 #include "platform/host/current_directory.h"
+#include "common/directory_form.h"
 #include "platform/host/host.h"
 #include "platform/host/host_text.h"
 #include "platform/host/locale_text.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
-#include <vector>
 
 namespace host {
-
-namespace {
-
-constexpr std::size_t kLongest = 40;
-constexpr const char* kShortened = "C:\\...\\";
-
-} // namespace
 
 std::string readWorkingDirectory() {
     std::string buffer(256, '\0');
@@ -50,39 +42,20 @@ Text dosFormOfDirectory(const std::string& posixPath) {
     for (char& c : path)
         if (c == '\n' || c == '\r')
             c = '?';
-    // The usual path, short and without empty parts, as it stands.
-    if (path.size() + 2 <= kLongest && path.find("//") == std::string::npos &&
-        (path.size() == 1 || path.back() != '/')) {
-        std::string full = "C:\\" + path.substr(1);
-        std::replace(full.begin(), full.end(), '/', '\\');
-        return textOfBytes(full);
-    }
-    std::vector<std::string> parts;
+    // Empty parts are no folders.
+    std::string folders;
     std::size_t from = 1;
     while (from < path.size()) {
         std::size_t slash = path.find('/', from);
         if (slash == std::string::npos)
             slash = path.size();
         if (slash > from)
-            parts.push_back(path.substr(from, slash - from));
+            folders += (folders.empty() ? "" : "\\") + path.substr(from, slash - from);
         from = slash + 1;
     }
-    std::string full = "C:\\";
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        full += (i == 0 ? "" : "\\") + parts[i];
-    if (full.size() <= kLongest)
-        return textOfBytes(full);
-
-    std::string tail;
-    for (std::size_t i = parts.size(); i-- > 0;) {
-        std::string wider = tail.empty() ? parts[i] : parts[i] + "\\" + tail;
-        if (std::char_traits<char>::length(kShortened) + wider.size() > kLongest)
-            break;
-        tail = wider;
-    }
-    if (tail.empty())
-        tail = parts.back().substr(0, kLongest - std::char_traits<char>::length(kShortened));
-    return textOfBytes(kShortened + tail);
+    Text directory;
+    appendDirectoryForm(directory, 'C', folders.c_str(), false);
+    return directory;
 }
 
 Text currentDirectory() {

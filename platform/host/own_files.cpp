@@ -41,7 +41,10 @@ std::string locateProgram(const char* argv0) {
 } // namespace
 
 bool loadExactFile(const char* path, uint8_t* buffer, uint16_t size) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // A FIFO or a terminal put in the file's place since it was looked at
+    // must not hold the start up: the open does not wait, and only a
+    // regular file is read.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;

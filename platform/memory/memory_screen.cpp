@@ -141,11 +141,16 @@ KeyEvent readKey() {
     return memory::nextKey();
 }
 
+// Unlike readKey, the end of the script is no key yet, not the test's end.
+KeyEvent pollKey() {
+    if (memory::state().keys.empty())
+        return KeyEvent{keyNone, 0};
+    return memory::nextKey();
+}
+
 Text readLine() {
     Text line;
     while (!screen().editLine(line, memory::nextKey())) {
     }
     return line;
 }
-
-void renderScreen() {}

@@ -253,6 +253,11 @@ KeyEvent readKey() {
     return nextKey(posix::session(), kIdleWaitMs);
 }
 
+KeyEvent pollKey() {
+    posix::renderIfChanged();
+    return nextKey(posix::session(), 0);
+}
+
 Text readLine() {
     posix::TerminalSession& s = posix::session();
     Text line;

@@ -1,7 +1,6 @@
 // The POSIX backend's session and its cells, on which the shared screen
 // operations work; nothing here writes to the terminal (a render does).
 #include "platform/posix/terminal.h"
-#include "platform/screen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +32,3 @@ CellScreen& activeScreenUnread() {
 }
 
 } // namespace cells
-
-void renderScreen() {
-    posix::renderIfChanged();
-}

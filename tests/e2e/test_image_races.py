@@ -1,7 +1,9 @@
 """vesk-mod against whoever else works on the image at the same time: a link
-swapped between the check and the write-back, other vesk-mods saving, and
-a file-size limit. Real programs through pipes."""
+or a directory swapped between the check and the write-back, other
+vesk-mods saving, and a file-size limit; vesk's start against an image
+swapped for a FIFO. Real programs through pipes."""
 
+import ctypes
 import os
 import shlex
 import shutil
@@ -15,6 +17,16 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_modifier import NUMBER_PROMPT, colour_of, type_of, with_rule  # noqa: E402
 from tmux_harness import plain_env, vesk_binary  # noqa: E402
+
+
+RENAME_EXCHANGE = 2
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def exchange(a, b):
+    """Swaps two names in one step (renameat2 with RENAME_EXCHANGE)."""
+    if _libc.renameat2(-100, a.encode(), -100, b.encode(), RENAME_EXCHANGE) != 0:
+        raise OSError(ctypes.get_errno(), os.strerror(ctypes.get_errno()), a)
 
 
 def modifier(cwd, keys):
@@ -80,6 +92,51 @@ class ImageRaces(unittest.TestCase):
         self.assertEqual(self.read(image), self.original)
         self.assertEqual(sorted(os.listdir(own)), ["image"])
 
+    def test_a_directory_swapped_for_a_link_meanwhile_is_never_written_into(self):
+        # vesk-mod works in a directory another user may rename: its name
+        # and a link to a directory of someone else's trade places as fast
+        # as they can. The directory vesk-mod started in is the only one
+        # whose image may change.
+        work = os.path.join(self.dir, "work")
+        other = os.path.join(self.dir, "other")
+        link = os.path.join(self.dir, "link")
+        os.mkdir(work)
+        os.mkdir(other)
+        self.put_image(os.path.join(work, "vesk.com"))
+        self.put_image(os.path.join(other, "vesk.com"))
+        os.symlink(other, link)
+        before = os.stat(os.path.join(other, "vesk.com"))
+        # Started in the directory itself, whatever its name is meanwhile.
+        held = os.open(work, os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, held)
+        stop = threading.Event()
+
+        def swap():
+            while not stop.is_set():
+                exchange(work, link)
+
+        swapper = threading.Thread(target=swap)
+        swapper.start()
+        try:
+            for attempt in range(300):
+                for arguments in ([], ["vesk.com"]):
+                    r = subprocess.run([vesk_binary("vesk-mod")] + arguments,
+                                       input=b"3\r.CMD\r4\r999\r", cwd="/proc/self/fd/%d" % held,
+                                       pass_fds=(held,), env=plain_env(), capture_output=True,
+                                       timeout=20)
+                    self.assertEqual(r.returncode, 0, (attempt, r.stderr))
+                    after = os.stat(os.path.join(other, "vesk.com"))
+                    self.assertEqual((after.st_ino, after.st_mtime_ns),
+                                     (before.st_ino, before.st_mtime_ns), "run %d" % attempt)
+        finally:
+            stop.set()
+            swapper.join()
+        self.assertEqual(self.read(os.path.join(other, "vesk.com")), self.original)
+        self.assertEqual(os.listdir(other), ["vesk.com"])
+        self.assertEqual(self.read(os.path.join(os.path.realpath("/proc/self/fd/%d" % held),
+                                                "vesk.com")),
+                         with_rule(self.original, 3, ".CMD", 4))
+
     def test_saves_at_the_same_moment_keep_every_change(self):
         # Ten vesk-mods, each changing its own rule, all started at once.
         for round in range(5):
@@ -137,6 +194,43 @@ class ImageRaces(unittest.TestCase):
         self.assertIn(b"Cannot write vesk.com: File too large", r.stdout)
         self.assertEqual(self.read(), self.original)
         self.assertEqual(os.listdir(self.dir), ["vesk.com"])
+
+
+class StartRaces(unittest.TestCase):
+    def test_an_image_swapped_for_a_fifo_never_holds_vesks_start_up(self):
+        # A FIFO without a writer would hold an open for reading for ever:
+        # the image vesk reads at start becomes one and a file again, as
+        # fast as names can be replaced, during 400 starts.
+        config = tempfile.mkdtemp(prefix="vesk-start-races-")
+        self.addCleanup(shutil.rmtree, config, ignore_errors=True)
+        os.mkdir(os.path.join(config, "vesk"))
+        image = os.path.join(config, "vesk", "vesk.com")
+        spare = os.path.join(config, "vesk", "spare")
+        with open(vesk_binary("vesk.com"), "rb") as f:
+            original = f.read()
+        with open(image, "wb") as f:
+            f.write(original)
+        stop = threading.Event()
+
+        def swap():
+            while not stop.is_set():
+                os.mkfifo(spare)
+                os.replace(spare, image)
+                with open(spare, "wb") as f:
+                    f.write(original)
+                os.replace(spare, image)
+
+        env = dict(plain_env(), XDG_CONFIG_HOME=config)
+        swapper = threading.Thread(target=swap)
+        swapper.start()
+        try:
+            for attempt in range(400):
+                r = subprocess.run([vesk_binary()], input=b"", cwd=config, env=env,
+                                   capture_output=True, timeout=10)
+                self.assertEqual(r.returncode, 0, (attempt, r.stderr))
+        finally:
+            stop.set()
+            swapper.join()
 
 
 if __name__ == "__main__":

@@ -141,28 +141,68 @@ class WriteBack(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(real)), ["image.bin"])
         self.assertEqual(sorted(os.listdir(work)), ["vesk.com"])
 
+    @unittest.skipUnless(shutil.which("setfacl") and shutil.which("getfacl"),
+                         "needs acl's setfacl and getfacl")
+    def test_the_acl_and_extended_attributes_are_kept(self):
+        # A named user may write, the group only read: the ACL's mask shows
+        # as the group's bits, which a plain chmod would give the group.
+        path = os.path.join(self.dir, "vesk.com")
+        with open(path, "wb") as f:
+            f.write(self.original)
+        os.chmod(path, 0o640)
+        acl = subprocess.run(["setfacl", "-m", "u:65534:rw,g::r", path], capture_output=True)
+        if acl.returncode != 0:
+            self.skipTest("no ACLs here: " + acl.stderr.decode(errors="replace"))
+        os.setxattr(path, "user.origin", b"installed by hand")
+        # An ACL the directory would give a new file must not stay on the copy.
+        subprocess.run(["setfacl", "-d", "-m", "u:65533:rwx", self.dir], check=True)
+
+        def rights():
+            return (subprocess.run(["getfacl", "-c", "-n", "vesk.com"], cwd=self.dir,
+                                   capture_output=True, check=True).stdout,
+                    stat.S_IMODE(os.stat(path).st_mode),
+                    sorted((name, os.getxattr(path, name)) for name in os.listxattr(path)))
+        before = rights()
+        self.assertIn(b"user:65534:rw-", before[0])
+        r = self.run_modifier(CHANGE, self.dir)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(self.read(path), self.changed)
+        self.assertEqual(rights(), before)
+        self.assertEqual(os.listdir(self.dir), ["vesk.com"])
+
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
                          "needs root to run vesk-mod as another user")
-    def test_an_owner_that_cannot_be_kept_leaves_the_old_image(self):
-        # Another user's image, writable through its group: a copy would
-        # change hands, so nothing is written.
+    def test_an_owner_or_a_group_that_cannot_be_kept_leaves_the_old_image(self):
+        # Another user's image writable through its group, and one of the
+        # user's own in a group the user is not in (copied by root, then
+        # given to the user): a copy would change hands, so nothing is
+        # written and the reason is told on the screen and standard error.
         work = os.path.join(self.dir, "shared")
         os.mkdir(work)
         os.chmod(self.dir, 0o755)
         os.chmod(work, 0o777)
         path = os.path.join(work, "vesk.com")
-        with open(path, "wb") as f:
-            f.write(self.original)
-        os.chown(path, 0, 65534)
-        os.chmod(path, 0o664)
-        r = subprocess.run("printf %s | setpriv --reuid=65534 --regid=65534 --clear-groups %s"
-                           % (shlex.quote(CHANGE.decode()), shlex.quote(vesk_binary("vesk-mod"))),
-                           shell=True, cwd=work, env=plain_env(), capture_output=True, timeout=10)
-        self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertIn(b"Cannot write vesk.com: Operation not permitted", r.stdout)
-        self.assertEqual(self.read(path), self.original)
-        self.assertEqual((os.stat(path).st_uid, os.stat(path).st_gid), (0, 65534))
-        self.assertEqual(os.listdir(work), ["vesk.com"])
+        cases = ((0, 65534, 0o664, b"its owner 0 cannot be kept"),
+                 (65534, 0, 0o644,
+                  b"its group 0 cannot be kept: you are not in it"))
+        for uid, gid, mode, reason in cases:
+            with self.subTest(reason=reason):
+                with open(path, "wb") as f:
+                    f.write(self.original)
+                os.chown(path, uid, gid)
+                os.chmod(path, mode)
+                r = subprocess.run("printf %s | setpriv --reuid=65534 --regid=65534 "
+                                   "--clear-groups %s" % (shlex.quote(CHANGE.decode()),
+                                                          shlex.quote(vesk_binary("vesk-mod"))),
+                                   shell=True, cwd=work, env=plain_env(), capture_output=True,
+                                   timeout=10)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(b"Cannot write vesk.com: " + reason, r.stdout)
+                self.assertIn(b"The change was not saved: vesk.com is as it was.", r.stdout)
+                self.assertEqual(r.stderr, b"vesk-mod: Cannot write vesk.com: " + reason + b"\n")
+                self.assertEqual(self.read(path), self.original)
+                self.assertEqual((os.stat(path).st_uid, os.stat(path).st_gid), (uid, gid))
+                self.assertEqual(os.listdir(work), ["vesk.com"])
 
     def test_closed_standard_streams_never_become_the_image(self):
         # (keys, streams closed, image afterwards)

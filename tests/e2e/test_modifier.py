@@ -256,8 +256,8 @@ class PipedModifierTest(unittest.TestCase):
         path = os.path.join(self.dir, "vesk.com")
         cases = (
             (os.mkdir, b"Is a directory"),
-            (os.mkfifo, b"not an ordinary file"),
-            (lambda p: os.symlink("/dev/zero", p), b"not an ordinary file"),
+            (os.mkfifo, b"is not a regular file"),
+            (lambda p: os.symlink("/dev/zero", p), b"is not a regular file"),
         )
         for make, reason in cases:
             with self.subTest(reason=reason):
@@ -311,15 +311,20 @@ class NamedImageTest(unittest.TestCase):
         cases = (
             ("missing.img", b"No such file or directory"),
             ("rules", b"Is a directory"),
-            ("fifo", b"not an ordinary file"),
-            ("/dev/null", b"not an ordinary file"),
+            ("fifo", b"is not a regular file"),
+            ("/dev/null", b"is not a regular file"),
             ("short.img", b"100 bytes, not 9030"),
+            # One name longer than a directory takes, and a path longer
+            # than the system takes: both named by their ends.
             ("x" * 300, b"File name too long"),
+            ("rules/" * 700 + "system.img", b"File name too long"),
+            ("", b"the argument is empty"),
         )
         for name, reason in cases:
             with self.subTest(name=name[:20]):
                 r = self.run_named(b"3\r.CMD\r4\r999\r", name)
-                shown = name.encode() if len(name) < 255 else b"x" * 200 + b"..."
+                shown = (b"''" if not name else name.encode() if len(name) <= 120
+                         else b"..." + name.encode()[-117:])
                 self.assertEqual((r.returncode, r.stderr),
                                  (1, b"vesk-mod: " + shown + b": " + reason + b"\n"))
                 self.assertIn(b"Not the correct version.", r.stdout)

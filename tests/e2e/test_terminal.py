@@ -132,7 +132,7 @@ class Terminal(unittest.TestCase):
                 t = self.session("%s; printf '%%s\\n' %s; exec %s"
                                  % (before, shlex.quote(PROMPT_ROW), shlex.quote(vesk_binary())))
                 if flood:
-                    t.tmux("new-window", "-d", "-t", t.target, flood)
+                    t.tmux("new-window", "-d", "-t", t.target + ":", flood)
                 self.assertEqual(self.wait_command_row(t), 3)
                 self.assertEqual(t.row(1), "ALPHA   .TXT")
                 t.close()

@@ -2,6 +2,9 @@
 #include "platform/host/host.h"
 #include "tests/host/files_fixture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 namespace {
 
 using files_test::str;
@@ -78,12 +81,49 @@ TEST(FileIo, OpeningFails) {
     EXPECT_TRUE(closeAll());
 }
 
+// In a child, so that the limit and a hang stay there: a write past the
+// file-size limit fails with its reason, and the file is as it was.
 TEST(FileIo, AFailingWriteIsReported) {
-    int16_t h = openReadWrite(text("/dev/full"));
-    ASSERT_NE(h, 0);
-    EXPECT_FALSE(host::writeBytes(h, 1, bytesOf("data"), 4));
-    EXPECT_EQ(str(lastFileError()), "No space left on device");
-    EXPECT_TRUE(closeAll());
+    TempTree tree;
+    tree.file("data.bin", std::string(4096, 'x'));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit = {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int16_t h = openReadWrite(text(tree.at("data.bin").c_str()));
+        bool ok = h != 0 && !host::writeBytes(h, 1, bytesOf("data"), 4) &&
+                  str(lastFileError()) == "File too large" && closeAll();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tree.read("data.bin"), std::string(4096, 'x'));
+}
+
+// A FIFO without a writer or a device must neither hang the open nor be
+// taken for a file: each in a child that is given five seconds.
+TEST(FileIo, OnlyARegularFileIsOpenedAndNothingWaits) {
+    TempTree tree;
+    ASSERT_EQ(mkfifo(tree.at("fifo").c_str(), 0600), 0);
+    tree.file("image", std::string(100, 'x'));
+    for (std::string path : {tree.at("fifo"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            uint8_t buffer[100];
+            bool ok = openReadWrite(text(path.c_str())) == 0 &&
+                      str(lastFileError()) == "is not a regular file" &&
+                      !host::loadExactFile(path.c_str(), buffer, 100);
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
 }
 
 TEST(OwnFiles, OnlyAFileOfExactlyTheSize) {

@@ -125,10 +125,13 @@ TEST_F(ModifierFile, AFailedWriteBackIsReported) {
     memory::pushText("1\rX\r\r999\r");
     EXPECT_EQ(run(), 1);
     std::string output = memory::consoleOutput();
-    const std::string message = "Cannot write VESK.COM: Input/output error\r\n";
+    const std::string message = "Cannot write VESK.COM: Input/output error\r\n"
+                                "The change was not saved: VESK.COM is as it was. Run vesk-mod "
+                                "again to save it.\r\n";
     ASSERT_GE(output.size(), message.size());
     EXPECT_EQ(output.substr(output.size() - message.size()), message);
     EXPECT_EQ(memory::rowTrimmed(19), "Cannot write VESK.COM: Input/output error");
+    EXPECT_EQ(memory::errorOutput(), "vesk-mod: Cannot write VESK.COM: Input/output error\n");
     EXPECT_EQ(readFile("VESK.COM"), image);
 }
 

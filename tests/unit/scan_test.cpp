@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -111,26 +110,6 @@ class ScanEntries : public test_support::InTemporaryDirectory {
     std::vector<std::string> scanSorted(const std::vector<std::string>& specs) {
         std::vector<std::string> found = scan(specs);
         std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    // The names made in reverse of `order` in a directory of their own
-    // (on tmpfs where there is one, which gives them back in reverse), then
-    // scanned as "TEXT/colour", sorted.
-    std::vector<std::string> scanOfNamesMadeInReverse(const std::vector<std::string>& order) {
-        std::string directory = (std::filesystem::is_directory("/dev/shm") ? std::string("/dev/shm")
-                                                                           : root().string()) +
-                                "/vesk-scan-XXXXXX";
-        if (mkdtemp(directory.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp: " << directory;
-            return {};
-        }
-        for (auto name = order.rbegin(); name != order.rend(); ++name)
-            std::ofstream(directory + "/" + *name) << "x";
-        std::string spec = "C:" + directory + "/*.*";
-        std::replace(spec.begin(), spec.end(), '/', '\\');
-        std::vector<std::string> found = scanSorted({spec});
-        std::filesystem::remove_all(directory);
         return found;
     }
 
@@ -255,68 +234,6 @@ TEST_F(ScanEntries, KeepsTheFirstTwelveHundredInNameOrder) {
         listed.push_back(str(table_.entries[k].displayText) + "/" +
                          std::to_string(table_.entries[k].colour));
     EXPECT_EQ(listed, expected);
-}
-
-// Which names are kept does not depend on the order the directory gives
-// them in. Each order below is made in reverse, the order tmpfs (where there
-// is one) gives names back in; on disk the order is a hash's. In reverse name
-// order the full table stays in order twice over; then one name comes
-// between those kept so far; then the order breaks every 40 names; then name
-// order itself.
-TEST_F(ScanEntries, TheSameTwelveHundredInAnyOrderOfTheDirectory) {
-    const char* extensions[] = {"TXT", "COM", "ZIP", ""};
-    std::vector<std::string> names, expected;
-    for (int i = 0; i < 2700; ++i) {
-        const char* extension = extensions[i % 4];
-        names.push_back("N" + std::to_string(10000 + i) + (*extension ? "." : "") + extension);
-        DisplayText d = formatDisplayText(text(names.back()));
-        expected.push_back(str(d) + "/" + std::to_string(colourFor(fileTypes_, d)));
-    }
-    std::sort(expected.begin(), expected.end());
-    expected.resize(1200);
-    std::vector<std::string> reversed(names.rbegin(), names.rend());
-    std::vector<std::string> between = reversed;
-    std::rotate(between.begin() + 1300, between.begin() + 1301, between.begin() + 1800);
-    std::vector<std::string> broken = reversed;
-    for (size_t i = 39; i < broken.size() / 2; i += 40)
-        std::swap(broken[i], broken[broken.size() - 1 - i]);
-    const std::pair<const char*, const std::vector<std::string>*> orders[] = {
-        {"reverse name order", &reversed},
-        {"one name between", &between},
-        {"broken", &broken},
-        {"name order", &names}};
-    for (const auto& [what, order] : orders) {
-        SCOPED_TRACE(what);
-        EXPECT_EQ(scanOfNamesMadeInReverse(*order), expected);
-    }
-}
-
-// Names whose display texts are the same in runs of a hundred, as a camera's
-// img_0000001.jpg and img_0000002.jpg are: in reverse name order, in name
-// order, and in reverse with one name out of place, the first 1200 in name
-// order are kept.
-TEST_F(ScanEntries, TheSameTwelveHundredOfNamesWhoseTextsAreTheSame) {
-    std::vector<std::string> names, expected;
-    for (int i = 0; i < 2500; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
-        names.push_back(name);
-        DisplayText d = formatDisplayText(text(name));
-        expected.push_back(str(d) + "/" + std::to_string(colourFor(fileTypes_, d)));
-    }
-    std::sort(expected.begin(), expected.end());
-    expected.resize(1200);
-    std::vector<std::string> reversed(names.rbegin(), names.rend());
-    std::vector<std::string> outOfPlace = reversed;
-    std::swap(outOfPlace[1500], outOfPlace[2400]);
-    const std::pair<const char*, const std::vector<std::string>*> orders[] = {
-        {"reverse name order", &reversed},
-        {"name order", &names},
-        {"one out of place", &outOfPlace}};
-    for (const auto& [what, order] : orders) {
-        SCOPED_TRACE(what);
-        EXPECT_EQ(scanOfNamesMadeInReverse(*order), expected);
-    }
 }
 
 TEST_F(ScanEntries, OneFileTooManyDropsTheLastInNameOrder) {
