@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds vesk and runs every test: the logic in-process, the POSIX backend,
 # the real programs end to end in tmux, the DOS programs in DOSBox; then the
-# unit tests again under the address and undefined-behaviour sanitizers.
+# unit tests again under the address and undefined-behaviour sanitizers; then
+# the web page in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
@@ -10,7 +11,8 @@ ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtes
     lintian:lintian /usr/include/term.h:libncurses-dev pkg-config:pkgconf \
     bash:bash zsh:zsh ksh:ksh /bin/busybox:busybox fish:fish setfacl:acl setfattr:attr \
     /usr/lib/python3/dist-packages/PIL:python3-pil /usr/lib/python3/dist-packages/unicorn:python3-unicorn \
-    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core dosbox:dosbox
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core dosbox:dosbox \
+    node:nodejs npm:npm chromium:chromium
 ensure_dos_toolchain
 
 # The fuzz targets' compiler and runtime: installed where packages can be
@@ -29,6 +31,17 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
 cmake --workflow --preset default
 cmake --workflow --preset sanitize
+
+# The web page and its tests in a real browser, where node, npm and
+# chromium are installed (npm ci needs the npm registry).
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 &&
+    command -v chromium >/dev/null 2>&1; then
+    cmake -S . -B build-web -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WEB=ON
+    cmake --build build-web --target web-page
+    ctest --test-dir build-web -R '^web[.]' --output-on-failure --no-tests=error
+else
+    echo "node, npm or chromium not found: the web page is not built or tested"
+fi
 
 # The fuzz targets, each for a bounded time, side by side; what they find
 # new stays in build-fuzz/corpus for the next run.

@@ -1,0 +1,4 @@
+program Sort;
+begin
+  writeln('sorted by name, six columns');
+end.
