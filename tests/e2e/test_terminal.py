@@ -154,7 +154,7 @@ class Terminal(unittest.TestCase):
                    if running(p) and parent(p) == vesk]
         self.assertEqual(clients, [])
         t.send_keys("Enter")
-        dead, status, _ = t.wait_until(lambda s: s.dead()[0] and s.dead(), what="vesk's end")
+        dead, status, _ = t.wait_dead()
         self.assertEqual(status, 0)
 
     def test_a_tmux_variable_not_of_this_pane_gives_the_default_prompt(self):
