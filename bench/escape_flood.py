@@ -4,7 +4,7 @@ parameter bytes) piped into vesk-mod, followed by a real change and 999:
 prints the median wall time and the peak memory for each length, and the
 time per megabyte, which stays flat when the cost grows linearly.
 
-    cmake --build build && bench/escape_flood.py          # build/ of this tree
+    cmake --build build --target all bench && bench/escape_flood.py   # build/ of this tree
     bench/escape_flood.py --runs 7 --sizes 1 4 16 64
 
 Nothing here is run by ./test.sh.
@@ -58,7 +58,7 @@ def main():
     program = os.path.abspath(os.path.join(args.build, "vesk-mod"))
     launcher = os.path.abspath(os.path.join(args.build, "bench", "measure_run"))
     if not os.path.exists(launcher):
-        raise SystemExit("build measure_run first: cmake --build build --target measure_run")
+        raise SystemExit("build measure_run first: cmake --build build --target bench")
     directory = tempfile.mkdtemp(prefix="vesk-flood-")
     try:
         shutil.copy(os.path.join(args.build, "vesk.com"), os.path.join(directory, "vesk.com"))

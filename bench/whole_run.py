@@ -8,7 +8,7 @@ and the peak memory of each program; then the wake-ups of an idle vesk, the
 first frame in a tmux pane, the instructions of a whole run over 10 files and
 of findNext for each name (callgrind), and last the targets of each figure.
 
-    cmake --build build && bench/whole_run.py            # build/ of this tree
+    cmake --build build --target all bench && bench/whole_run.py   # build/ of this tree
     bench/whole_run.py --runs 21 --sizes 10 1200 1000000
 
 Nothing here is run by ./test.sh.
@@ -392,6 +392,9 @@ def main():
     if args.in_pane:
         in_pane(args)
         return
+    for program in (args.floor, args.floor_static, args.launcher):
+        if not os.path.exists(program):
+            raise SystemExit("%s is not built: cmake --build build --target bench" % program)
     args.floor = os.path.abspath(args.floor)
     args.floor_static = os.path.abspath(args.floor_static)
     args.launcher = os.path.abspath(args.launcher)

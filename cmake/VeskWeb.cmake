@@ -54,22 +54,4 @@ add_custom_target(web-serve
   DEPENDS web-page
   USES_TERMINAL
   COMMENT "Serving web/ on http://127.0.0.1:${VESK_WEB_PORT}/ (Ctrl-C ends it)")
-
-# The page in a real browser: node's test runner, puppeteer-core and the
-# system's Chromium.
-if(VESK_TESTS)
-  find_program(VESK_CHROMIUM NAMES chromium chromium-browser)
-  if(NOT VESK_CHROMIUM)
-    message(STATUS "No chromium: the web page's browser tests are not run")
-  else()
-    file(GLOB VESK_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.test.mjs)
-    foreach(script ${VESK_WEB_TESTS})
-      get_filename_component(name ${script} NAME)
-      string(REGEX REPLACE "\\.test\\.mjs$" "" name ${name})
-      add_test(NAME web.${name} COMMAND ${VESK_NODE} --test --test-reporter=spec ${script})
-      set_tests_properties(web.${name} PROPERTIES
-        ENVIRONMENT "VESK_WEB_DIR=${VESK_WEB_DIR};VESK_WEB_NODE_MODULES=${VESK_WEB_NODE_MODULES};VESK_BUILD_DIR=${CMAKE_BINARY_DIR};VESK_CHROMIUM=${VESK_CHROMIUM}"
-        TIMEOUT 300 PROCESSORS 2)
-    endforeach()
-  endif()
-endif()
+set(VESK_WEB_BUILT ON)

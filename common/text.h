@@ -5,6 +5,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// The case rule of the rules, the commands and the image's name: a to z are
+// A to Z, every other byte is itself.
+constexpr uint8_t upperLetter(uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
+
 template <int16_t Capacity> struct FixedText {
     // Only the first `count` are ever read, so the rest is left as it was
     // found: clearing it cost over a kilobyte of code in the DOS image.
@@ -74,17 +80,14 @@ template <int16_t Capacity> struct FixedText {
     // Only a to z change.
     void upperCase() {
         for (int16_t i = 0; i < count; ++i)
-            if (bytes[i] >= 'a' && bytes[i] <= 'z')
-                bytes[i] = static_cast<uint8_t>(bytes[i] - 'a' + 'A');
+            bytes[i] = upperLetter(bytes[i]);
     }
     void trimTrailingBlanks() {
         while (count > 0 && bytes[count - 1] == ' ')
             --count;
     }
 
-    static uint8_t folded(uint8_t c, bool ignoreCase) {
-        return (ignoreCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-    }
+    static uint8_t folded(uint8_t c, bool ignoreCase) { return ignoreCase ? upperLetter(c) : c; }
     template <int16_t N> int16_t findFrom(const FixedText<N>& needle, bool ignoreCase) const {
         if (needle.count == 0)
             return 1;

@@ -1,4 +1,3 @@
-// Editing the command line in place on the command row.
 #include "lister/command_line.h"
 
 #include "platform/screen.h"
@@ -14,16 +13,16 @@ void reprintLine(const CommandLine& line, const CapturedPrompt& prompt, const Li
 
 void typeCharacter(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view,
                    uint8_t character) {
-    int16_t linePosition = static_cast<int16_t>(line.cursorColumn - promptLength(prompt));
-    bool grows = line.insertMode || linePosition > line.text.length();
+    int16_t position = linePosition(line, prompt);
+    bool grows = line.insertMode || position > line.text.length();
     if (grows && line.text.length() == Text::capacity())
         return; // the line is as long as a text can be
 
-    if (linePosition <= line.text.length()) {
+    if (position <= line.text.length()) {
         if (!line.insertMode)
-            line.text.set(linePosition, character);
+            line.text.set(position, character);
         else if (line.cursorColumn < kScreenColumns)
-            line.text.insert(linePosition, character);
+            line.text.insert(position, character);
         reprintLine(line, prompt, view);
     } else {
         // The cursor already stands just past the end.
@@ -37,10 +36,10 @@ void typeCharacter(CommandLine& line, const CapturedPrompt& prompt, const Listin
 }
 
 void deleteAtCursor(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view) {
-    int16_t p = promptLength(prompt);
-    if (p + line.text.length() < line.cursorColumn)
+    int16_t position = linePosition(line, prompt);
+    if (position > line.text.length())
         return;
-    line.text.erase(static_cast<int16_t>(line.cursorColumn - p));
+    line.text.erase(position);
     reprintLine(line, prompt, view);
     printText(textOf(" ")); // wipes the character that used to be last
 }

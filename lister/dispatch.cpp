@@ -1,4 +1,3 @@
-// What an entered line does: the program's own commands, or the interpreter.
 #include "lister/dispatch.h"
 
 #include "common/parse_integer.h"

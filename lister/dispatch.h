@@ -1,4 +1,4 @@
-// What an entered line does.
+// What an entered line does: the program's own commands, or the interpreter.
 #pragma once
 
 #include "lister/records.h"

@@ -19,7 +19,7 @@ void indexRules(const FileTypeTable& table, RuleIndex& index) {
         const TypeText& type = table.rules[k].typeText;
         uint32_t word = 0, mask = 0;
         for (int16_t j = type.count - 1; j >= 0; --j) {
-            word = word << 8 | TypeText::folded(type.bytes[j], true);
+            word = word << 8 | upperLetter(type.bytes[j]);
             mask = mask << 8 | 0xFFu;
         }
         index.word[k] = word;
@@ -43,7 +43,7 @@ int16_t colourFor(const RuleIndex& index, const DisplayText& text) {
     uint8_t upper[kDisplayTextLength + kTypeTextLength - 1] = {};
     const int16_t count = text.count;
     for (int16_t i = 0; i < count; ++i)
-        upper[i] = TypeText::folded(text.bytes[i], true);
+        upper[i] = upperLetter(text.bytes[i]);
     int16_t best = index.firstEmpty;
     for (int16_t s = 0; s < count; ++s) {
         if (!index.starts[upper[s]])
@@ -58,10 +58,4 @@ int16_t colourFor(const RuleIndex& index, const DisplayText& text) {
             }
     }
     return best < kRuleCount ? index.colour[best] : static_cast<int16_t>(kLightGrey);
-}
-
-int16_t colourFor(const FileTypeTable& table, const DisplayText& text) {
-    RuleIndex index;
-    indexRules(table, index);
-    return colourFor(index, text);
 }

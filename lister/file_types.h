@@ -21,4 +21,3 @@ void loadFileTypes(FileTypeTable& table);
 void indexRules(const FileTypeTable& table, RuleIndex& index);
 // The colour of the first rule whose type text occurs in `text`, else kLightGrey.
 int16_t colourFor(const RuleIndex& index, const DisplayText& text);
-int16_t colourFor(const FileTypeTable& table, const DisplayText& text);

@@ -1,4 +1,3 @@
-// The key loop: every key read at the command line and where it goes.
 #include "lister/key_loop.h"
 
 #include "lister/command_line.h"
@@ -10,9 +9,6 @@
 namespace {
 
 enum : uint8_t {
-    charBackspace = 8,
-    charEnter = 13,
-    charEsc = 27,
     firstAccepted = 32, // " "
     lastAccepted = 122, // "z"
 };
@@ -62,7 +58,7 @@ DispatchOutcome routeCharacter(RunState& state, uint8_t code, int16_t linePositi
     cancelRecall(state.history);
     if (code >= firstAccepted && code <= lastAccepted) {
         typeCharacter(line, state.prompt, state.view, code);
-    } else if (code == charEsc) {
+    } else if (code == charEscape) {
         clearLine(line, state.prompt, state.view);
     } else if (code == charEnter) {
         line.cursorColumn = static_cast<int16_t>(promptLength(state.prompt) + 1);
@@ -87,13 +83,13 @@ DispatchOutcome runKeyLoop(RunState& state) {
     line.text.clear();
     for (;;) {
         placeCursor(state.view.commandRow, line.cursorColumn, kCursorShown);
-        int16_t linePosition = static_cast<int16_t>(line.cursorColumn - promptLength(state.prompt));
+        int16_t position = linePosition(line, state.prompt);
         KeyEvent key = awaitKey();
         if (key.kind == keyInputEnded)
             exitWithBanner();
         DispatchOutcome outcome = key.kind == keyExtended
-                                      ? routeExtended(state, key.code, linePosition)
-                                      : routeCharacter(state, key.code, linePosition);
+                                      ? routeExtended(state, key.code, position)
+                                      : routeCharacter(state, key.code, position);
         if (outcome != keepEditing)
             return outcome;
     }

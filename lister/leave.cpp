@@ -6,7 +6,7 @@
 void exitWithBanner() {
     Text none;
     printLine(none);
-    printLine(textOf("     vesk 1.0  -  directory prompt"));
+    printLine(textOf("     vesk " VESK_VERSION "  -  directory prompt"));
     printLine(
         textOf("     MIT licence, free to copy. Report problems on the project's issue tracker."));
     endProgram(0);

@@ -84,3 +84,8 @@ struct RunState {
 inline int16_t promptLength(const CapturedPrompt& prompt) {
     return prompt.promptText.length();
 }
+
+// Where in the line's text the cursor stands: 1 on its first character.
+inline int16_t linePosition(const CommandLine& line, const CapturedPrompt& prompt) {
+    return static_cast<int16_t>(line.cursorColumn - promptLength(prompt));
+}

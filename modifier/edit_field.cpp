@@ -3,14 +3,6 @@
 #include "platform/dos.h"
 #include "platform/screen.h"
 
-namespace {
-
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-
-} // namespace
-
 void editField(Text& text, int16_t attribute) {
     if (text.empty())
         return;
@@ -30,10 +22,10 @@ void editField(Text& text, int16_t attribute) {
                 ++i;
             continue;
         }
-        if (key.code == kBackspace) {
+        if (key.code == charBackspace) {
             if (i > 1)
                 --i;
-        } else if (key.code == kEnter || key.code == kEscape) {
+        } else if (key.code == charEnter || key.code == charEscape) {
             return;
         } else {
             text.set(i, key.code);

@@ -2,6 +2,7 @@
 
 #include "modifier/ask_number.h"
 #include "modifier/edit_field.h"
+#include "modifier/give_up.h"
 #include "modifier/modifier_state.h"
 #include "modifier/save.h"
 #include "platform/dos.h"
@@ -30,14 +31,7 @@ const char* const kHelpLines[] = {
 // error says which file and why, for a user who may simply lack the right
 // to write an installed image.
 [[noreturn]] void refuseFile(const Text& name, const Text& reason) {
-    printLine(textOf("Not the correct version."));
-    Text line = textOf("vesk-mod: ");
-    line.append(name);
-    line.append(": ");
-    line.append(reason);
-    printError(line);
-    closeAll();
-    endProgram(1);
+    giveUp(textOf("Not the correct version."), namedReason("vesk-mod: ", name, reason));
 }
 
 void startModifier(ModifierState& state) {

@@ -1,5 +1,6 @@
 #include "modifier/save.h"
 
+#include "modifier/give_up.h"
 #include "platform/dos.h"
 #include "platform/screen.h"
 
@@ -12,20 +13,14 @@ constexpr uint8_t kCtrlC = 3;
 
 [[noreturn]] void failSave(const ModifierState& state, const Text& reason) {
     // The user must not believe the change was kept, nor lose it unawares.
-    Text message = textOf("Cannot write ");
-    message.append(state.fileName);
-    message.append(": ");
-    message.append(reason);
+    Text message = namedReason("Cannot write ", state.fileName, reason);
     printLine(message);
     Text after = textOf("The change was not saved: ");
     after.append(state.fileName);
     after.append(" is as it was. Run vesk-mod again to save it.");
-    printLine(after);
     Text line = textOf("vesk-mod: ");
     line.append(message);
-    printError(line);
-    closeAll();
-    endProgram(1);
+    giveUp(after, line);
 }
 
 // Another program's save is waited out, and said to be after a second. The

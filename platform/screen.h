@@ -41,6 +41,13 @@ enum ScanCode : uint8_t {
     scanDel = 83,
 };
 
+// Character codes of the keys the programs act on.
+enum KeyCharacter : uint8_t {
+    charBackspace = 8,
+    charEnter = 13,
+    charEscape = 27,
+};
+
 // readCell's `which`.
 constexpr int16_t kCellCharacter = 0;
 constexpr int16_t kCellAttribute = 1;

@@ -17,17 +17,25 @@ void CellScreen::reset(int rowCount) {
     rows = rowCount;
     cells.resize(static_cast<std::size_t>(rows) * kColumns);
     fillCells(cells, Cell{});
-    changed = true;
+    damage.changed = true;
+}
+
+void CellScreen::resize(int rowCount) {
+    if (rowCount != rows) {
+        cells.resize(static_cast<std::size_t>(rowCount) * kColumns, Cell{});
+        rows = rowCount;
+        cursorRow = std::min(cursorRow, rows);
+    }
+    damage.changed = true;
 }
 
 void CellScreen::clear() {
     fillCells(cells, Cell{});
     cursorRow = 1;
     cursorColumn = 1;
-    cleared = true;
-    ++clears;
-    scrolls = 0; // what scrolled is gone anyway
-    changed = true;
+    damage.cleared = true;
+    damage.scrolls = 0; // what scrolled is gone anyway
+    damage.changed = true;
 }
 
 void CellScreen::writeAt(const Text& text, int row, int column, uint8_t attribute) {
@@ -37,7 +45,7 @@ void CellScreen::writeAt(const Text& text, int row, int column, uint8_t attribut
     const long last = std::min<long>(text.length(), static_cast<long>(cells.size()) - start);
     for (long i = first; i < last; ++i)
         cells[static_cast<std::size_t>(start + i)] = Cell{text.bytes[i], attribute};
-    changed = true;
+    damage.changed = true;
 }
 
 void CellScreen::lineFeed() {
@@ -47,14 +55,14 @@ void CellScreen::lineFeed() {
         // The rows' vector leaves new cells unset: the row scrolled in is blank.
         fillCells(&*(cells.end() - kColumns), kColumns, Cell{});
         cursorRow = rows;
-        ++scrolls;
+        ++damage.scrolls;
     } else {
         ++cursorRow;
     }
 }
 
 void CellScreen::consoleByte(uint8_t c) {
-    changed = true;
+    damage.changed = true;
     if (c == '\r') {
         cursorColumn = 1;
         return;
@@ -69,8 +77,8 @@ void CellScreen::consoleByte(uint8_t c) {
         cursorColumn -= kColumns;
         lineFeed();
     }
-    if (Cell* cell = at(cursorRow, cursorColumn))
-        cell->character = c;
+    if (Cell* under = cell(cursorRow, cursorColumn))
+        under->character = c;
     if (++cursorColumn > kColumns) {
         cursorColumn = 1;
         lineFeed();
@@ -78,9 +86,6 @@ void CellScreen::consoleByte(uint8_t c) {
 }
 
 void CellScreen::print(const Text& text) {
-    if (consoleRecord != nullptr)
-        consoleRecord->append(reinterpret_cast<const char*>(text.bytes),
-                              static_cast<std::size_t>(text.length()));
     const int16_t length = text.length();
     for (int16_t i = 0; i < length;) {
         // A run of glyphs short of the row's end goes straight into its
@@ -94,7 +99,7 @@ void CellScreen::print(const Text& text) {
             while (i < length && column < kColumns && text.bytes[i] != '\r' &&
                    text.bytes[i] != '\n');
             cursorColumn = column;
-            changed = true;
+            damage.changed = true;
         } else {
             consoleByte(text.bytes[i++]);
         }
@@ -108,41 +113,6 @@ CursorPosition CellScreen::shownCursor() const {
         column = (column - 1) % kColumns + 1;
     }
     return CursorPosition{static_cast<int16_t>(row), static_cast<int16_t>(column)};
-}
-
-bool CellScreen::editLine(Text& line, KeyEvent key) {
-    // Only Enter gives a line, as on DOS: an unfinished one is dropped, so
-    // that nothing half typed is ever taken as entered.
-    if (key.kind == keyInputEnded) {
-        line.clear();
-        return true;
-    }
-    if (key.kind != keyCharacter)
-        return false;
-    uint8_t c = key.code;
-    if (c == '\r') {
-        consoleByte('\r');
-        return true;
-    }
-    if (c == 8 || c == 27) {
-        do {
-            if (line.empty() || cursorColumn <= 1)
-                break;
-            line.erase(line.length());
-            // Back, blank, back: the echo of the removed character goes.
-            --cursorColumn;
-            consoleByte(' ');
-            --cursorColumn;
-        } while (c == 27);
-        return false;
-    }
-    if (c < ' ' && c != '\t')
-        return false;
-    if (line.length() < 254) {
-        line.append(c);
-        consoleByte(c);
-    }
-    return false;
 }
 
 } // namespace cells

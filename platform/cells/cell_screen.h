@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,29 +46,45 @@ inline void fillCells(CellRows& cells, Cell value) {
     fillCells(cells.data(), cells.size(), value);
 }
 
+// What changed on a screen since it was last shown.
+struct Damage {
+    int scrolls = 0;      // console output scrolled it up this many rows
+    bool cleared = false; // it was cleared
+    bool changed = true;  // anything at all
+};
+
 struct CellScreen {
     int rows = 25;
     CellRows cells; // rows x 80, row-major
     int cursorRow = 25;
     int cursorColumn = 1;
     bool cursorVisible = true;
-    int scrolls = 0;      // console scrolls since the last render
-    bool cleared = false; // cleared since the last render
-    bool changed = true;  // anything to render
-    int clears = 0;       // how many times it was cleared
-    // Where console output is also recorded, when a test wants it.
-    std::string* consoleRecord = nullptr;
+    Damage damage;
 
-    Cell* at(int row, int column) {
+    // The cell at a place on the screen; null off it.
+    const Cell* cell(int row, int column) const {
         if (row < 1 || row > rows || column < 1 || column > kColumns)
             return nullptr;
         return &cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
     }
-    // Blank cells in kLightGrey; the cursor stays where it is.
+    Cell* cell(int row, int column) {
+        return const_cast<Cell*>(static_cast<const CellScreen&>(*this).cell(row, column));
+    }
+    // What changed since the last call.
+    Damage takeDamage() {
+        Damage taken = damage;
+        damage = Damage{0, false, false};
+        return taken;
+    }
+    // `rowCount` rows of blank cells in kLightGrey; the cursor stays where it is.
     void reset(int rowCount);
+    // `rowCount` rows high: rows come and go at the bottom, new ones blank,
+    // and the cursor stays on the screen.
+    void resize(int rowCount);
     // Every cell blank in kLightGrey, the cursor at (1, 1).
     void clear();
-    // Straight into the cells, no clipping: past column 80 runs on into the next row.
+    // Straight into the cells: past column 80 runs on into the next row, and
+    // what falls before the first cell or after the last is dropped.
     void writeAt(const Text& text, int row, int column, uint8_t attribute);
     // Console output: CR and LF move the cursor, any other byte is a glyph in
     // the cell's own attribute; past column 80 the cursor wraps (also one
@@ -79,22 +94,18 @@ struct CellScreen {
     // Where the cursor shows: one placed past column 80 stands on the rows
     // below, where console output would go on.
     CursorPosition shownCursor() const;
-    // One key of buffered line input, echoed: Backspace takes one character
-    // back, Esc the whole line, other control keys are ignored, the line
-    // holds up to 254 characters. True when the line is complete (Enter,
-    // which echoes a carriage return only) or the input ended, which
-    // leaves the line empty.
-    bool editLine(Text& line, KeyEvent key);
 
   private:
     void lineFeed();
 };
 
-// The screen of the backend linked in; screen_operations.cpp works on it.
-CellScreen& activeScreen();
-// The same screen for a change that neither reads nor moves what it holds
-// (whether the cursor shows): a backend still reading back its start
-// screen goes on meanwhile.
-CellScreen& activeScreenUnread();
+// The screen of the backend linked in, with its start screen in it;
+// screen_operations.cpp works on it. The first call may wait for the start
+// screen: up to a second for tmux's answer.
+CellScreen& startedScreen();
+// The same screen at once, for a change that neither reads nor moves what
+// it holds (whether the cursor shows): a backend still reading back its
+// start screen goes on meanwhile.
+CellScreen& screenWithoutWaiting();
 
 } // namespace cells

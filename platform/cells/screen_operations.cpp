@@ -1,47 +1,41 @@
 // The screen operations over a backend's cells, the same for every backend
 // that keeps a CellScreen. Compiled into each such backend, which provides
-// `cells::activeScreen` (readKey and readLine stay its own).
+// `cells::startedScreen` and `cells::screenWithoutWaiting`; readKey,
+// readLine, clearScreen and printText stay its own (the memory backend
+// records the last two for the tests).
 #include "platform/cells/cell_screen.h"
 #include "platform/screen.h"
 
-using cells::activeScreen;
+using cells::startedScreen;
 
 CursorPosition readCursor() {
-    return CursorPosition{static_cast<int16_t>(activeScreen().cursorRow),
-                          static_cast<int16_t>(activeScreen().cursorColumn)};
+    return CursorPosition{static_cast<int16_t>(startedScreen().cursorRow),
+                          static_cast<int16_t>(startedScreen().cursorColumn)};
 }
 
 uint8_t readCell(int16_t row, int16_t column, int16_t which) {
-    const cells::Cell* cell = activeScreen().at(row, column);
+    const cells::Cell* cell = startedScreen().cell(row, column);
     if (cell == nullptr)
         return 0;
     return which == kCellCharacter ? cell->character : cell->attribute;
 }
 
 void placeCursor(int16_t row, int16_t column, int16_t show) {
-    cells::CellScreen& s = activeScreen();
+    cells::CellScreen& s = startedScreen();
     s.cursorRow = row;
     s.cursorColumn = column;
     s.cursorVisible = show == kCursorShown;
-    s.changed = true;
+    s.damage.changed = true;
 }
 
 void showCursor() {
-    cells::CellScreen& s = cells::activeScreenUnread();
+    cells::CellScreen& s = cells::screenWithoutWaiting();
     s.cursorVisible = true;
-    s.changed = true;
-}
-
-void clearScreen() {
-    activeScreen().clear();
+    s.damage.changed = true;
 }
 
 void writeAt(const Text& text, int16_t row, int16_t column, int16_t attribute) {
-    activeScreen().writeAt(text, row, column, static_cast<uint8_t>(attribute));
-}
-
-void printText(const Text& text) {
-    activeScreen().print(text);
+    startedScreen().writeAt(text, row, column, static_cast<uint8_t>(attribute));
 }
 
 void printLine(const Text& text) {

@@ -141,14 +141,12 @@ long nextUtf8(const uint8_t* bytes, size_t count, int& length) {
     return cp;
 }
 
-std::string localeToCp437(std::string_view text, bool utf8) {
+std::string localeToCp437(std::string_view text) {
     std::string out;
     const auto* b = reinterpret_cast<const uint8_t*>(text.data());
     for (size_t i = 0; i < text.size();) {
-        long cp = b[i];
         int length = 1;
-        if (utf8)
-            cp = nextUtf8(b + i, text.size() - i, length);
+        long cp = nextUtf8(b + i, text.size() - i, length);
         int code = cp < 0 ? -1 : unicodeToCp437(static_cast<uint32_t>(cp));
         out.push_back(static_cast<char>(code < 0 ? '?' : code));
         i += static_cast<size_t>(length);

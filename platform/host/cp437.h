@@ -33,8 +33,8 @@ long decodeUtf8(const uint8_t* bytes, int length);
 // its length; -1 with length 1 for a byte that begins no valid character.
 long nextUtf8(const uint8_t* bytes, size_t count, int& length);
 
-// A text in UTF-8, else Latin-1, as CP437 codes; a character without a
-// CP437 form becomes '?'.
-std::string localeToCp437(std::string_view text, bool utf8);
+// A text in UTF-8 as CP437 codes; a character without a CP437 form, or a
+// byte that begins no valid one, becomes '?'.
+std::string localeToCp437(std::string_view text);
 
 } // namespace host

@@ -1,5 +1,6 @@
 #include "platform/host/image_file.h"
 
+#include "common/text.h"
 #include "platform/host/path_name.h"
 
 #include <cstdlib>
@@ -17,14 +18,10 @@ bool isOrdinaryFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Only a to z fold, as everywhere else.
 bool sameIgnoringCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 'a' + 'A') : *a;
-        char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 'a' + 'A') : *b;
-        if (x != y)
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (upperLetter(static_cast<uint8_t>(*a)) != upperLetter(static_cast<uint8_t>(*b)))
             return false;
-    }
     return *a == *b;
 }
 

@@ -115,7 +115,7 @@ std::string LocaleText::toPc(std::string_view text) const {
     if (plainAscii(text))
         return std::string(text);
     if (utf8_)
-        return host::localeToCp437(text, true);
+        return host::localeToCp437(text);
     if (locale_ == nullptr)
         return asciiOnly(text);
     UseLocale scope(locale_);

@@ -1,15 +1,17 @@
 #include "platform/host/pattern_match.h"
 
+#include "common/text.h"
+
 #include <cstdint>
 
 namespace host {
 
 namespace {
 
-// The upper-case partner of a letter; PC letters with an accent have theirs too.
+// The upper-case partner of a letter. Unlike the rules and the commands
+// (upperLetter), a search folds the PC letters with an accent too, as DOS
+// folds the names it finds.
 uint8_t foldCase(uint8_t c) {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<uint8_t>(c - 'a' + 'A');
     switch (c) {
     case 0x87:
         return 0x80; // c cedilla
@@ -28,7 +30,7 @@ uint8_t foldCase(uint8_t c) {
     case 0xA4:
         return 0xA5; // n tilde
     default:
-        return c;
+        return upperLetter(c);
     }
 }
 

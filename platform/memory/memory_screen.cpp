@@ -1,3 +1,4 @@
+#include "platform/cells/line_input.h"
 #include "platform/memory/memory_state.h"
 
 #include <utility>
@@ -33,13 +34,12 @@ void reset(int16_t rows) {
     State fresh;
     std::swap(s, fresh);
     s.screen.reset(rows);
-    s.screen.consoleRecord = &s.console;
     s.screen.cursorRow = rows;
     s.screen.cursorColumn = 1;
 }
 
 void setCell(int16_t row, int16_t column, uint8_t character, uint8_t attribute) {
-    if (cells::Cell* cell = screen().at(row, column))
+    if (cells::Cell* cell = screen().cell(row, column))
         *cell = cells::Cell{character, attribute};
 }
 
@@ -54,12 +54,12 @@ void setCursor(int16_t row, int16_t column) {
 }
 
 uint8_t cellCharacter(int16_t row, int16_t column) {
-    const cells::Cell* cell = screen().at(row, column);
+    const cells::Cell* cell = screen().cell(row, column);
     return cell != nullptr ? cell->character : 0;
 }
 
 uint8_t cellAttribute(int16_t row, int16_t column) {
-    const cells::Cell* cell = screen().at(row, column);
+    const cells::Cell* cell = screen().cell(row, column);
     return cell != nullptr ? cell->attribute : 0;
 }
 
@@ -83,7 +83,7 @@ bool cursorVisible() {
     return screen().cursorVisible;
 }
 int clearCount() {
-    return screen().clears;
+    return state().clears;
 }
 std::string consoleOutput() {
     return state().console;
@@ -125,17 +125,29 @@ std::size_t pendingKeys() {
 
 namespace cells {
 
-CellScreen& activeScreen() {
+CellScreen& startedScreen() {
     return memory::screen();
 }
 
-CellScreen& activeScreenUnread() {
+CellScreen& screenWithoutWaiting() {
     return memory::screen();
 }
 
 } // namespace cells
 
 using memory::screen;
+
+// Recorded for the tests as well.
+void clearScreen() {
+    ++memory::state().clears;
+    screen().clear();
+}
+
+void printText(const Text& text) {
+    memory::state().console.append(reinterpret_cast<const char*>(text.bytes),
+                                   static_cast<std::size_t>(text.length()));
+    screen().print(text);
+}
 
 KeyEvent readKey() {
     return memory::nextKey();
@@ -150,7 +162,7 @@ KeyEvent pollKey() {
 
 Text readLine() {
     Text line;
-    while (!screen().editLine(line, memory::nextKey())) {
+    while (!cells::editLine(screen(), line, memory::nextKey())) {
     }
     return line;
 }

@@ -16,7 +16,9 @@ struct KeysExhausted {};
 
 struct State {
     cells::CellScreen screen;
+    // What was printed and how often the screen was cleared, for the tests.
     std::string console;
+    int clears = 0;
     std::deque<KeyEvent> keys;
     std::vector<std::string> commands;
     std::function<void(const std::string&)> commandAction;

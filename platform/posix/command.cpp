@@ -18,8 +18,7 @@ void colourForCommand() {
     const posix::ScreenModel& m = s.screen;
     const int column = std::min(std::max(m.cursorColumn, 1), posix::kColumns);
     const int row = std::min(std::max(m.cursorRow, 1), m.rows);
-    const int attribute =
-        m.cells[static_cast<size_t>((row - 1) * posix::kColumns + column - 1)].attribute;
+    const int attribute = m.cell(row, column)->attribute;
     posix::writeOut("\x1b[" + posix::sgrParameters(-1, attribute, s.options) + "m");
 }
 
@@ -34,10 +33,7 @@ void redrawAfterCursor() {
     const int column = std::min(std::max(m.cursorColumn, 1), posix::kColumns);
     if (row < 1)
         return;
-    const size_t from = static_cast<size_t>((row - 1) * posix::kColumns + column - 1);
-    // A NUL in attribute 0 is nothing the program draws: every cell differs.
-    if (from < t.cells.size())
-        cells::fillCells(t.cells.data() + from, t.cells.size() - from, posix::Cell{0, 0});
+    posix::forget(t, static_cast<size_t>((row - 1) * posix::kColumns + column - 1));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The keyboard: bytes from standard input decoded into PC keys.
+#include "platform/posix/keyboard.h"
+#include "platform/cells/line_input.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/line_reads.h"
 #include "platform/posix/terminal.h"
@@ -34,46 +35,48 @@ long long millisecondsUntil(Clock::time_point when) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
 }
 
-// The beginning of a paste marker given up for lateness, while it counts.
-size_t markerSeen(posix::TerminalSession& s) {
-    if (s.markerSeen != 0 && Clock::now() > s.markerSeenUntil)
-        s.markerSeen = 0;
-    return s.markerSeen;
+// How much of a paste marker was given up when its rest was late; 0 once
+// bytes that complete it would come too late to make it a marker.
+size_t markerSeen(posix::KeyboardInput& k) {
+    if (k.markerSeen != 0 && Clock::now() > k.markerSeenUntil)
+        k.markerSeen = 0;
+    return k.markerSeen;
 }
 
 posix::DecodeOptions options(posix::TerminalSession& s, bool final) {
+    posix::KeyboardInput& k = posix::keyboardInput();
     posix::DecodeOptions o;
     o.utf8 = s.options.utf8;
     o.final = final;
-    o.inPaste = s.inPaste;
-    o.awaitingReport = s.reportsAwaited > 0;
-    o.markerSeen = markerSeen(s);
+    o.inPaste = k.inPaste;
+    o.awaitingReport = k.reportsAwaited > 0;
+    o.markerSeen = markerSeen(k);
     return o;
 }
 
 // The bytes read and not yet decoded. Decoded ones are only counted off, so
 // that a long read is not moved once for each of its keys.
-const uint8_t* untaken(const posix::TerminalSession& s) {
-    return reinterpret_cast<const uint8_t*>(s.pending.data()) + s.pendingTaken;
+const uint8_t* untaken(const posix::KeyboardInput& k) {
+    return reinterpret_cast<const uint8_t*>(k.pending.data()) + k.pendingTaken;
 }
-size_t untakenCount(const posix::TerminalSession& s) {
-    return s.pendingTaken < s.pending.size() ? s.pending.size() - s.pendingTaken : 0;
+size_t untakenCount(const posix::KeyboardInput& k) {
+    return k.pendingTaken < k.pending.size() ? k.pending.size() - k.pendingTaken : 0;
 }
-void take(posix::TerminalSession& s, size_t count) {
-    s.pendingTaken += count;
-    if (s.pendingTaken >= s.pending.size()) {
-        s.pending.clear();
-        s.pendingTaken = 0;
+void take(posix::KeyboardInput& k, size_t count) {
+    k.pendingTaken += count;
+    if (k.pendingTaken >= k.pending.size()) {
+        k.pending.clear();
+        k.pendingTaken = 0;
     }
 }
 
 // How much of a paste marker the pending bytes begin, after what was seen.
-size_t markerBegun(posix::TerminalSession& s) {
-    return posix::pasteMarkerBegun(untaken(s), untakenCount(s), markerSeen(s), s.inPaste);
+size_t markerBegun(posix::KeyboardInput& k) {
+    return posix::pasteMarkerBegun(untaken(k), untakenCount(k), markerSeen(k), k.inPaste);
 }
 
-posix::Decoded decodePending(const posix::TerminalSession& s, const posix::DecodeOptions& o) {
-    return posix::decodeKey(untaken(s), untakenCount(s), o);
+posix::Decoded decodePending(const posix::KeyboardInput& k, const posix::DecodeOptions& o) {
+    return posix::decodeKey(untaken(k), untakenCount(k), o);
 }
 
 // Keys already read are taken without a frame for each: the screen is
@@ -85,51 +88,52 @@ bool awaitInput(int waitMs) {
 
 // The next key; keyNone when none came within `waitMs`.
 KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
+    posix::KeyboardInput& k = posix::keyboardInput();
     for (;;) {
-        posix::takeSignals();
-        if (s.skippingSequence) {
+        posix::takeSignalsOnceStarted();
+        if (k.skippingSequence) {
             bool ended = false;
-            take(s, posix::sequenceRestLength(untaken(s), untakenCount(s), ended));
+            take(k, posix::sequenceRestLength(untaken(k), untakenCount(k), ended));
             // Like any sequence, its rest comes at once or not at all.
             if (!ended && !s.inputEnded && awaitInput(kEscapeWaitMs))
                 continue;
-            s.skippingSequence = false;
+            k.skippingSequence = false;
         }
-        posix::Decoded d = decodePending(s, options(s, false));
+        posix::Decoded d = decodePending(k, options(s, false));
         size_t givenUp = 0;
-        if (d.status == posix::Decoded::incomplete && untakenCount(s) != 0) {
+        if (d.status == posix::Decoded::incomplete && untakenCount(k) != 0) {
             // A sequence has begun: its rest comes at once, or not at all;
             // within a paste an ESC, and outside `ESC [ 200`, can only be a
             // paste marker, which is worth a longer wait.
-            const size_t begun = markerBegun(s);
+            const size_t begun = markerBegun(k);
             // Bytes that go on from a beginning given up wait for the rest
             // as long as that beginning counts, however the marker is split.
-            const size_t seen = markerSeen(s);
-            if (seen != 0 && begun == seen + untakenCount(s) && !s.inputEnded) {
-                const long long left = millisecondsUntil(s.markerSeenUntil);
+            const size_t seen = markerSeen(k);
+            if (seen != 0 && begun == seen + untakenCount(k) && !s.inputEnded) {
+                const long long left = millisecondsUntil(k.markerSeenUntil);
                 if (left > 0) {
                     awaitInput(static_cast<int>(left));
                     continue;
                 }
             }
             const bool onlyMarker =
-                begun > 0 && (s.inPaste || begun >= posix::kPasteMarkerLength - 1);
+                begun > 0 && (k.inPaste || begun >= posix::kPasteMarkerLength - 1);
             if (!s.inputEnded && awaitInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
                 continue;
-            d = decodePending(s, options(s, true));
-            if (d.length == untakenCount(s))
+            d = decodePending(k, options(s, true));
+            if (d.length == untakenCount(k))
                 givenUp = begun;
         }
         if (d.status != posix::Decoded::incomplete) {
-            s.markerSeen = givenUp;
+            k.markerSeen = givenUp;
             if (givenUp != 0) // read only while a beginning counts
-                s.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
-            take(s, d.length);
-            s.skippingSequence = d.status == posix::Decoded::overlong;
+                k.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
+            take(k, d.length);
+            k.skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
-                s.inPaste = d.status == posix::Decoded::pasteStart;
+                k.inPaste = d.status == posix::Decoded::pasteStart;
             if (d.status == posix::Decoded::cursorReport) {
-                --s.reportsAwaited; // too late to be of use, but it came
+                --k.reportsAwaited; // too late to be of use, but it came
                 s.answersReports = true;
             }
             if (d.status == posix::Decoded::keyDecoded)
@@ -143,14 +147,14 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
         // counts), what it brought typed.
         int wait = waitMs;
         bool pasteWait = false;
-        if (s.inPaste) {
-            Clock::time_point until = s.lastInput + std::chrono::milliseconds(kPasteMarkerWaitMs);
-            if (markerSeen(s) != 0)
-                until = std::max(until, s.markerSeenUntil);
+        if (k.inPaste) {
+            Clock::time_point until = k.lastInput + std::chrono::milliseconds(kPasteMarkerWaitMs);
+            if (markerSeen(k) != 0)
+                until = std::max(until, k.markerSeenUntil);
             const long long left = millisecondsUntil(until);
             if (left <= 0) {
-                s.inPaste = false;
-                s.markerSeen = 0;
+                k.inPaste = false;
+                k.markerSeen = 0;
                 continue;
             }
             pasteWait = waitMs < 0 || left < waitMs;
@@ -169,8 +173,14 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
 
 namespace posix {
 
+KeyboardInput& keyboardInput() {
+    static KeyboardInput k;
+    return k;
+}
+
 bool fillInput(int milliseconds) {
     TerminalSession& t = session();
+    KeyboardInput& k = keyboardInput();
     if (t.inputEnded)
         return false;
     int ready = 0;
@@ -205,14 +215,14 @@ bool fillInput(int milliseconds) {
     // The rest of an overlong sequence is thrown away whole, as fast as it
     // comes.
     char buffer[4096];
-    const bool whole = t.inputIsTerminal || t.skippingSequence;
+    const bool whole = t.inputIsTerminal || k.skippingSequence;
     ssize_t n = whole ? ::read(STDIN_FILENO, buffer, sizeof buffer)
                       : readToLineEnd(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
-        t.pending.erase(0, t.pendingTaken);
-        t.pendingTaken = 0;
-        t.pending.append(buffer, static_cast<size_t>(n));
-        t.lastInput = Clock::now();
+        k.pending.erase(0, k.pendingTaken);
+        k.pendingTaken = 0;
+        k.pending.append(buffer, static_cast<size_t>(n));
+        k.lastInput = Clock::now();
         return true;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
@@ -222,22 +232,23 @@ bool fillInput(int milliseconds) {
 
 bool askCursorPosition(int& row, int& column) {
     TerminalSession& t = session();
+    KeyboardInput& k = keyboardInput();
     if (!t.inputIsTerminal || !t.outputIsTerminal)
         return false;
     writeOut("\x1b[6n");
-    ++t.reportsAwaited;
+    ++k.reportsAwaited;
     const auto deadline = Clock::now() + std::chrono::milliseconds(
                                              t.answersReports ? kReportWaitMs : kFirstReportWaitMs);
     for (;;) {
         // An answer left over from an earlier question would be the wrong
         // one: each is taken in turn, the last is this question's.
-        t.pending.erase(0, t.pendingTaken);
-        t.pendingTaken = 0;
-        while (t.reportsAwaited > 0 && takeCursorReport(t.pending, t.options.utf8, row, column)) {
-            --t.reportsAwaited;
+        k.pending.erase(0, k.pendingTaken);
+        k.pendingTaken = 0;
+        while (k.reportsAwaited > 0 && takeCursorReport(k.pending, t.options.utf8, row, column)) {
+            --k.reportsAwaited;
             t.answersReports = true;
         }
-        if (t.reportsAwaited == 0)
+        if (k.reportsAwaited == 0)
             return true;
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -261,7 +272,7 @@ KeyEvent pollKey() {
 Text readLine() {
     posix::TerminalSession& s = posix::session();
     Text line;
-    while (!s.screen.editLine(line, nextKey(s, kIdleWaitMs))) {
+    while (!cells::editLine(s.screen, line, nextKey(s, kIdleWaitMs))) {
     }
     return line;
 }

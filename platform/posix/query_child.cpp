@@ -1,5 +1,3 @@
-// A program asked a question at start, and read only when its answer is
-// needed.
 #include "platform/posix/query_child.h"
 #include "platform/host/whole_io.h"
 

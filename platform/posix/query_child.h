@@ -36,8 +36,8 @@ void sendQuery(QueryChild& child, const std::string& question);
 // when it has gone (reapQuery).
 bool takeAnswer(QueryChild& child, int lines, std::string& output);
 
-// Reaps a child whose answer was taken once it has ended; with `wait`, it
-// is given what is left of its second, then killed.
+// Reaps a child whose answer was taken once it has ended; with `wait`, one
+// still running is killed at once and reaped.
 void reapQuery(QueryChild& child, bool wait);
 
 // Ends a child whose answer is no longer wanted, at once.

@@ -433,6 +433,16 @@ std::string sgrParameters(int from, int to, const RenderOptions& options) {
     return out;
 }
 
+void forget(TerminalState& terminal, size_t knownCells) {
+    terminal.attribute = -1;
+    terminal.cursorShown = -1;
+    terminal.untrusted = true;
+    // A NUL in attribute 0 is nothing the program draws: every cell differs.
+    if (knownCells < terminal.cells.size())
+        cells::fillCells(terminal.cells.data() + knownCells, terminal.cells.size() - knownCells,
+                         Cell{0, 0});
+}
+
 void renderFrame(const Frame& frame, TerminalState& terminal, const RenderOptions& options,
                  std::string& out) {
     Renderer(frame, terminal, options, out).run();

@@ -66,6 +66,13 @@ struct RenderOptions {
     bool cursorForward = true;
 };
 
+// What the terminal shows stops being known (at start, after a command or a
+// stop): its colours, whether its cursor shows, and whether its contents are
+// what `cells` says (untrusted). Its first `knownCells` cells stay as `cells`
+// says; every one after them is sent again. Where its cursor is, the caller
+// says.
+void forget(TerminalState& terminal, size_t knownCells);
+
 // Appends to `out` what brings the terminal to `frame`, and records it in
 // `terminal`.
 void renderFrame(const Frame& frame, TerminalState& terminal, const RenderOptions& options,

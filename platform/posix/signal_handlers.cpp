@@ -1,5 +1,5 @@
 // The signals vesk catches: a resize, a hang-up, a stop and a continue
-// leave a note for takeSignals (a stop gives the terminal back first); a
+// leave a note for takeSignalsOnceStarted (a stop gives the terminal back first); a
 // fatal signal ends the running command, removes the temporary files and
 // gives the terminal back before it ends vesk.
 #include "platform/host/fatal_signals.h"

@@ -241,15 +241,15 @@ void settleStartScreen(StartScreen& start, bool fromTmux) {
         m.cursorRow = 2; // a prompt needs a row above the cursor
     // A cursor on the top row has no row above it to show.
     if (!start.rowAbove.empty() && start.cursorRow > 1)
-        std::copy(start.rowAbove.begin(), start.rowAbove.end(), m.at(m.cursorRow - 1, 1));
+        std::copy(start.rowAbove.begin(), start.rowAbove.end(), m.cell(m.cursorRow - 1, 1));
 
     // Nothing of the start screen is sent again: the terminal already
     // shows its own version of it.
     copyTopRows(m, s.terminal.rows, s.terminal.cells);
+    forget(s.terminal, s.terminal.cells.size());
     s.terminal.firstRow = 1;
-    s.terminal.untrusted = true;
     s.terminal.repaintAll = false;
-    m.changed = true;
+    m.damage.changed = true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and handing the terminal to a command and back.
 #pragma once
 
+#include "platform/posix/keyboard.h"
 #include "platform/posix/render.h"
 
 #include <chrono>
@@ -30,22 +31,8 @@ struct TerminalSession {
     RenderOptions options;
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
-    // Keyboard bytes read but not yet decoded, and whether more can come.
-    std::string pending;
-    size_t pendingTaken = 0; // of `pending`, decoded already
+    // No more keyboard bytes can come (the end of input, a hang-up).
     bool inputEnded = false;
-    // The rest of an overlong escape sequence is still to be skipped.
-    bool skippingSequence = false;
-    bool inPaste = false; // between a bracketed paste's start and end
-    // The beginning of a paste marker given up when its rest was late, and
-    // until when bytes that complete it still make it a marker.
-    size_t markerSeen = 0;
-    std::chrono::steady_clock::time_point markerSeenUntil;
-    // When keyboard bytes last came.
-    std::chrono::steady_clock::time_point lastInput;
-    // Cursor position reports asked for and not yet seen: one that comes
-    // after its wait is dropped when it arrives, never taken for a key.
-    int reportsAwaited = 0;
     // The terminal has answered once, so it answers: its answer is worth
     // waiting longer for.
     bool answersReports = false;
@@ -67,9 +54,10 @@ void writeOut(const std::string& bytes);
 // Sends what changed (after a resize: everything) in one write.
 void render();
 void renderIfChanged();
-// Signals seen since the last look: a resize is applied to the screen, a
-// hang-up ends the input.
-void takeSignals();
+// The start screen into the model first (which may wait up to a second for
+// tmux's answer), then the signals seen since the last look: a resize is
+// applied to the screen, a hang-up ends the input.
+void takeSignalsOnceStarted();
 // Before a child process: everything rendered, the terminal as the user had
 // it (cooked mode, cursor shown, the real cursor where vesk's cursor is).
 void suspendTerminal();
@@ -87,8 +75,8 @@ void resumeRawMode();
 void installSignalHandlers(bool forATerminal);
 // The terminal hung up (safe to ask at any time, also while a child runs).
 bool terminalHungUp();
-// The signals whose handlers only leave a note for takeSignals, and whether
-// one has been left and not yet taken.
+// The signals whose handlers only leave a note for takeSignalsOnceStarted,
+// and whether one has been left and not yet taken.
 void noteSignals(sigset_t& set);
 bool signalsNoted();
 // A continue (or a resize) noted since the last look, the note taken.
@@ -101,13 +89,6 @@ bool takeResized();
 // and takes the terminal back from it. Async-signal-safe: for the
 // fatal-signal handler.
 void endRunningCommand(int signal);
-
-// keyboard.cpp
-// Waits up to `milliseconds` (-1: for ever) for keyboard bytes and adds them
-// to `pending`; false when none came (time out, a signal, or the end of input).
-bool fillInput(int milliseconds);
-// Asks the terminal where its cursor is; keys typed meanwhile stay pending.
-bool askCursorPosition(int& row, int& column);
 
 // start_screen.cpp
 // Inside tmux, a tmux client started before the terminal is set up, so

@@ -1,9 +1,11 @@
 // Raw mode, the terminal's size, and the bytes that go to the terminal.
 #include "platform/host/whole_io.h"
+#include "platform/posix/keyboard.h"
 #include "platform/posix/terminal.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -60,15 +62,9 @@ void takeTerminalSize() {
     s.terminal.rows = rows;
     s.terminal.columns = columns;
     ScreenModel& m = s.screen;
-    const int wanted = std::max(rows, kScreenRowsAtLeast);
-    if (wanted != m.rows) {
-        m.cells.resize(static_cast<size_t>(wanted) * kColumns, Cell{});
-        m.rows = wanted;
-        m.cursorRow = std::min(m.cursorRow, wanted);
-    }
+    m.resize(std::max(rows, kScreenRowsAtLeast));
     s.terminal.cells.resize(static_cast<size_t>(std::min(rows, m.rows)) * kColumns, Cell{});
     s.terminal.cursorRow = s.terminal.cursorColumn = 0;
-    m.changed = true;
 }
 
 } // namespace
@@ -148,7 +144,7 @@ void writeOut(const std::string& bytes) {
     writeRaw(bytes.data(), bytes.size());
 }
 
-void takeSignals() {
+void takeSignalsOnceStarted() {
     finishStartScreen();
     reapStartQuestion();
     TerminalSession& s = session();
@@ -157,9 +153,8 @@ void takeSignals() {
     if (takeContinued()) {
         // Whatever ran meanwhile may have drawn over the screen, or resized it.
         takeTerminalSize();
+        forget(s.terminal, 0);
         s.terminal.repaintAll = true;
-        s.terminal.attribute = -1;
-        s.terminal.cursorShown = -1;
         bracketPastes(); // the shell may have turned it off
     }
     if (takeResized()) {
@@ -175,7 +170,7 @@ namespace {
 
 // What the terminal needs to show the screen as it is now.
 std::string frameBytes() {
-    takeSignals();
+    takeSignalsOnceStarted();
     TerminalSession& s = session();
     ScreenModel& m = s.screen;
     Frame frame;
@@ -185,13 +180,11 @@ std::string frameBytes() {
     frame.cursorRow = cursor.row;
     frame.cursorColumn = cursor.column;
     frame.cursorVisible = m.cursorVisible;
-    frame.scrolls = m.scrolls;
-    frame.cleared = m.cleared;
+    const cells::Damage damage = m.takeDamage();
+    frame.scrolls = damage.scrolls;
+    frame.cleared = damage.cleared;
     std::string out;
     renderFrame(frame, s.terminal, s.options, out);
-    m.scrolls = 0;
-    m.cleared = false;
-    m.changed = false;
     return out;
 }
 
@@ -202,8 +195,8 @@ void render() {
 }
 
 void renderIfChanged() {
-    takeSignals();
-    if (session().screen.changed || session().terminal.repaintAll)
+    takeSignalsOnceStarted();
+    if (session().screen.damage.changed || session().terminal.repaintAll)
         render();
 }
 
@@ -230,11 +223,12 @@ void resumeTerminal() {
     // there, the pause would take its first key and the rest would be run.
     if (s.inputIsTerminal) {
         tcflush(STDIN_FILENO, TCIFLUSH);
-        s.pending.clear();
-        s.pendingTaken = 0;
-        s.inPaste = false;
-        s.markerSeen = 0;
-        s.skippingSequence = false;
+        KeyboardInput& k = keyboardInput();
+        k.pending.clear();
+        k.pendingTaken = 0;
+        k.inPaste = false;
+        k.markerSeen = 0;
+        k.skippingSequence = false;
     }
     ScreenModel& m = s.screen;
     // A resize while the command ran went to the command, not to us.
@@ -265,17 +259,13 @@ void resumeTerminal() {
     // Past column 80 (a wider terminal) it stands where the PC's cursor
     // would after that much output: on the row below.
     m.cursorColumn = known ? column : 1;
-    m.scrolls = 0;
-    m.cleared = false;
-    m.changed = true;
+    m.damage = cells::Damage{};
     copyTopRows(m, t.rows, t.cells);
+    forget(t, t.cells.size());
     t.firstRow = firstRow;
-    t.untrusted = true;
     // Past the blank the terminal's cursor is placed anew.
     t.cursorRow = known && !wrapProbed ? row : 0;
     t.cursorColumn = known && !wrapProbed ? column : 0;
-    t.attribute = -1;
-    t.cursorShown = -1;
 }
 
 } // namespace posix

@@ -1,6 +1,7 @@
 // The POSIX backend's session and its cells, on which the shared screen
 // operations work; nothing here writes to the terminal (a render does).
 #include "platform/posix/terminal.h"
+#include "platform/screen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,13 +23,21 @@ void copyTopRows(const ScreenModel& screen, int terminalRows, cells::CellRows& i
 
 namespace cells {
 
-CellScreen& activeScreen() {
+CellScreen& startedScreen() {
     posix::finishStartScreen();
     return posix::session().screen;
 }
 
-CellScreen& activeScreenUnread() {
+CellScreen& screenWithoutWaiting() {
     return posix::session().screen;
 }
 
 } // namespace cells
+
+void clearScreen() {
+    cells::startedScreen().clear();
+}
+
+void printText(const Text& text) {
+    cells::startedScreen().print(text);
+}

@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from shown_text import PAUSE, entry  # noqa: E402,F401  (for the tests)
+from shown_text import PAUSE, banner, entry  # noqa: E402,F401  (for the tests)
 
 DUMP = (0xFF, 0x00)  # screen to a file once the program waits for a key
 FAIL_WRITES = (0xFE, 0x01)  # file writes fail from here on

@@ -8,8 +8,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dosbox_harness import (ALT_J, ALT_U, DOWN, DOWN_MARK, DUMP, END, ENTER, ESC,  # noqa: E402
-                            HOME, INS, LEFT, PAUSE, PGDN, UP, UP_MARK, DosDrive, entry, line,
-                            listing, text)
+                            HOME, INS, LEFT, PAUSE, PGDN, UP, UP_MARK, DosDrive, banner, entry,
+                            line, listing, text)
 
 
 class Lister(unittest.TestCase):
@@ -138,7 +138,7 @@ class Lister(unittest.TestCase):
         self.assertIsNotNone(s, "vesk did not end")
         self.assertEqual(s.row(1), entry("ALPHA.TXT").rstrip())
         self.assertEqual(s.row(3), "C:\\WORK>")
-        self.assertEqual(s.row(4), "     vesk 1.0  -  directory prompt")
+        self.assertEqual(s.row(4), banner())
         self.assertTrue(s.row(5).startswith("     MIT licence"))
         self.assertEqual(s.cursor, (6, 1))
         self.assertEqual(s.exit_code, 0)

@@ -9,10 +9,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import DUMP, ENTER, PAUSE, DosDrive, entry, line  # noqa: E402
+from dosbox_harness import DUMP, ENTER, PAUSE, DosDrive, banner, entry, line  # noqa: E402
 
 BASE = ["TEST", "D1234567", "D2234567", "D3234567", "D4234567"]
-BANNER = "     vesk 1.0  -  directory prompt"
 
 
 class LongPaths(unittest.TestCase):
@@ -35,7 +34,7 @@ class LongPaths(unittest.TestCase):
     def assert_ended_with_the_banner(self, run):
         self.assertIsNotNone(run.final, "vesk did not end")
         rows = run.final.rows()
-        self.assertIn(BANNER, rows, run.final)
+        self.assertIn(banner(), rows, run.final)
         self.assertEqual(run.final.exit_code, 0)
 
     def test_cd_into_the_76_character_directory_and_back(self):

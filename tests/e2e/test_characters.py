@@ -3,30 +3,28 @@ character set for the prompt read back at start, the prompt rebuilt from
 the directory, the names listed and the keys typed."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, dos_path, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, TmuxSession, dos_path, vesk_binary,  # noqa: E402
+                          with_prompt_row)
 
 
-class Characters(unittest.TestCase):
-    def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="vesk-chars-")
-        self.addCleanup(shutil.rmtree, self.root, ignore_errors=True)
+class Characters(InTemporaryDirectory):
+    dir_prefix = "vesk-chars-"
+
 
     def test_a_directory_name_shows_the_same_at_start_and_after_cd(self):
         # The ohm sign and the n-ary sum are look-alikes of PC glyphs: the
         # same PC character wherever the name comes from.
         for name, shown in (("\u2126", "\u03a9"), ("\u2211x", "\u03a3x"), ("caf\u00e9", "caf\u00e9")):
             with self.subTest(name=name):
-                path = os.path.join(self.root, name)
+                path = os.path.join(self.dir, name)
                 os.mkdir(path)
                 with open(os.path.join(path, name + ".TXT"), "w"):
                     pass
-                prompt = dos_path(self.root) + "\\" + shown + "> "
+                prompt = dos_path(self.dir) + "\\" + shown + "> "
                 t = TmuxSession(with_prompt_row(dos_path(path) + ">vesk", vesk_binary()),
                                 80, 25, cwd=path)
                 self.addCleanup(t.close)
@@ -45,9 +43,9 @@ class Characters(unittest.TestCase):
         # return would act: they show as "?", and the line stays after it.
         for name, shown in (("new\nline", "new?line"), ("car\rriage", "car?riage")):
             with self.subTest(name=name):
-                path = os.path.join(self.root, name)
+                path = os.path.join(self.dir, name)
                 os.mkdir(path)
-                prompt = dos_path(self.root) + "\\" + shown + "> "
+                prompt = dos_path(self.dir) + "\\" + shown + "> "
                 t = TmuxSession(with_prompt_row("C:\\>vesk", vesk_binary()), 80, 25, cwd=path)
                 self.addCleanup(t.close)
                 t.wait_until(lambda s: s.cursor() == (3, len("C:\\> ") + 1), what="the start")

@@ -10,19 +10,18 @@ import random
 import resource
 import select
 import shlex
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import termios
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_terminal import PROMPT_ROW, wrapped  # noqa: E402
-from tmux_harness import TmuxSession, processes, running, vesk_binary  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, TmuxSession, processes, running,  # noqa: E402
+                          temporary_directory, vesk_binary)
 
 
 def children(parent):
@@ -42,12 +41,12 @@ def unique_seconds(number):
     return str(30000 + (os.getpid() * 7 + number) % 20000)
 
 
-class CommandFaults(unittest.TestCase):
+class CommandFaults(InTemporaryDirectory):
+    dir_prefix = "vesk-faults-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-faults-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
-        self.temporary = tempfile.mkdtemp(prefix="vesk-tmpdir-")
-        self.addCleanup(shutil.rmtree, self.temporary, ignore_errors=True)
+        super().setUp()
+        self.temporary = temporary_directory(self, "vesk-tmpdir-")
         self.env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": self.dir,
                     "TMPDIR": self.temporary}
 
@@ -188,13 +187,12 @@ class CommandFaults(unittest.TestCase):
                                       " (ulimit -n %d)" % limit])
 
 
-class CtrlCAtTheEdgesOfACommand(unittest.TestCase):
+class CtrlCAtTheEdgesOfACommand(InTemporaryDirectory):
     """Ctrl-C typed just as a command starts or ends: in the moments the
     terminal is in the user's mode, it must never end vesk."""
 
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-ctrl-c-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+    dir_prefix = "vesk-ctrl-c-"
+
 
     def drain(self, fd, seconds, until=None):
         """Reads what vesk draws for `seconds`, or until it has drawn

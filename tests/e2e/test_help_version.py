@@ -3,14 +3,13 @@ every other argument stays a file specification."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, TmuxSession, temporary_directory,  # noqa: E402
+                          version, vesk_binary)
 
 ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
 
@@ -29,8 +28,9 @@ def screen_text(output):
 
 class HelpAndVersion(unittest.TestCase):
     def test_each_program_answers_on_stdout_and_exits_0(self):
-        cases = (("vesk", "--version", "vesk 1.0\n"),
-                 ("vesk-mod", "--version", "vesk-mod 1.0\n"),
+        self.assertRegex(version(), r"^[0-9]+\.[0-9]+(\.[0-9]+)?$")
+        cases = (("vesk", "--version", "vesk %s\n" % version()),
+                 ("vesk-mod", "--version", "vesk-mod %s\n" % version()),
                  ("vesk", "--help", "Usage: vesk [SPEC...]\n"),
                  ("vesk-mod", "--help", "Usage: vesk-mod [IMAGE]\n"))
         for program, option, start in cases:
@@ -64,23 +64,23 @@ class HelpAndVersion(unittest.TestCase):
         self.assertIn(b"No space left on device", r.stderr)
 
     def test_in_a_small_terminal_the_answer_comes_and_the_settings_stay(self):
-        d = tempfile.mkdtemp(prefix="vesk-help-")
-        self.addCleanup(shutil.rmtree, d, ignore_errors=True)
+        d = temporary_directory(self, "vesk-help-")
         line = ("stty -g > before; %s --version; echo status=$?; stty -g > after; sleep 30"
                 % vesk_binary())
         with TmuxSession(line, width=40, height=10, cwd=d) as t:
             t.wait_for_text("status=")
-            self.assertEqual(t.row(1), "vesk 1.0")
+            self.assertEqual(t.row(1), "vesk " + version())
             self.assertEqual(t.row(2), "status=0")
             t.wait_until(lambda s: os.path.exists(os.path.join(d, "after")), what="stty")
         with open(os.path.join(d, "before")) as b, open(os.path.join(d, "after")) as a:
             self.assertEqual(b.read(), a.read())
 
 
-class OtherArgumentsAreSpecs(unittest.TestCase):
+class OtherArgumentsAreSpecs(InTemporaryDirectory):
+    dir_prefix = "vesk-specs-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-specs-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
         for name in ("--help", "-x", "--version", "a.txt"):
             open(os.path.join(self.dir, name), "w").close()
 
@@ -103,7 +103,7 @@ class OtherArgumentsAreSpecs(unittest.TestCase):
 
     def test_vesk_mod_takes_only_the_two_options(self):
         r = run("vesk-mod", "--versions", stdin=b"", cwd=self.dir)
-        self.assertNotIn(b"vesk-mod 1.0", r.stdout)
+        self.assertNotIn(b"vesk-mod " + version().encode(), r.stdout)
         self.assertIn(b"Not the correct version.", r.stdout)
 
 

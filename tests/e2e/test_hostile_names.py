@@ -5,14 +5,12 @@ escape sequence but the few it writes itself."""
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import vesk_binary  # noqa: E402
+from tmux_harness import InTemporaryDirectory, vesk_binary  # noqa: E402
 
 # Everything the renderer sends: cursor moves, colours, clear, cursor shown
 # or hidden, reverse line feed; and CR and LF.
@@ -28,10 +26,9 @@ def hostile_name(rng):
     return b"x" + name if name in (b".", b"..") else name
 
 
-class HostileNames(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-hostile-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+class HostileNames(InTemporaryDirectory):
+    dir_prefix = "vesk-hostile-"
+
 
     def make_directory(self, seed, count):
         rng = random.Random(seed)

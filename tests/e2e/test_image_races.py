@@ -6,17 +6,16 @@ swapped for a FIFO. Real programs through pipes."""
 import ctypes
 import os
 import shlex
-import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_modifier import NUMBER_PROMPT, colour_of, type_of, with_rule  # noqa: E402
-from tmux_harness import plain_env, vesk_binary  # noqa: E402
+from test_modifier import NUMBER_PROMPT  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, colour_of, plain_env, read_bytes,  # noqa: E402
+                          temporary_directory, type_of, vesk_binary, with_rule)
 
 
 RENAME_EXCHANGE = 2
@@ -34,12 +33,12 @@ def modifier(cwd, keys):
                           capture_output=True, timeout=20)
 
 
-class ImageRaces(unittest.TestCase):
+class ImageRaces(InTemporaryDirectory):
+    dir_prefix = "vesk-races-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-races-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
-        with open(vesk_binary("vesk.com"), "rb") as f:
-            self.original = f.read()
+        super().setUp()
+        self.original = read_bytes(vesk_binary("vesk.com"))
         self.image = os.path.join(self.dir, "vesk.com")
 
     def put_image(self, path=None):
@@ -47,8 +46,7 @@ class ImageRaces(unittest.TestCase):
             f.write(self.original)
 
     def read(self, path=None):
-        with open(path or self.image, "rb") as f:
-            return f.read()
+        return read_bytes(path or self.image)
 
     def test_a_link_swapped_meanwhile_never_gets_another_file_replaced(self):
         # The link vesk.com flips between an image and an unrelated file as
@@ -201,13 +199,11 @@ class StartRaces(unittest.TestCase):
         # A FIFO without a writer would hold an open for reading for ever:
         # the image vesk reads at start becomes one and a file again, as
         # fast as names can be replaced, during 400 starts.
-        config = tempfile.mkdtemp(prefix="vesk-start-races-")
-        self.addCleanup(shutil.rmtree, config, ignore_errors=True)
+        config = temporary_directory(self, "vesk-start-races-")
         os.mkdir(os.path.join(config, "vesk"))
         image = os.path.join(config, "vesk", "vesk.com")
         spare = os.path.join(config, "vesk", "spare")
-        with open(vesk_binary("vesk.com"), "rb") as f:
-            original = f.read()
+        original = read_bytes(vesk_binary("vesk.com"))
         with open(image, "wb") as f:
             f.write(original)
         stop = threading.Event()

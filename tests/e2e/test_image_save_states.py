@@ -7,32 +7,31 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_modifier import NUMBER_PROMPT, with_rule  # noqa: E402
-from tmux_harness import plain_env, vesk_binary  # noqa: E402
+from test_modifier import NUMBER_PROMPT  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, plain_env, read_bytes, vesk_binary,  # noqa: E402
+                          with_rule)
 
 CHANGE = b"3\r.CMD\r4\r999\r"
 WAITING = b"vesk.com is being saved by another program; waiting..."
 NOT_SAVED = b"The change was not saved: vesk.com is as it was. Run vesk-mod again to save it."
 
 
-class SaveStates(unittest.TestCase):
+class SaveStates(InTemporaryDirectory):
+    dir_prefix = "vesk-save-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-save-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
-        with open(vesk_binary("vesk.com"), "rb") as f:
-            self.original = f.read()
+        super().setUp()
+        self.original = read_bytes(vesk_binary("vesk.com"))
         self.image = os.path.join(self.dir, "vesk.com")
         with open(self.image, "wb") as f:
             f.write(self.original)
 
     def read(self, path=None):
-        with open(path or self.image, "rb") as f:
-            return f.read()
+        return read_bytes(path or self.image)
 
     def start(self, *arguments, cwd=None):
         run = subprocess.Popen([vesk_binary("vesk-mod")] + list(arguments), cwd=cwd or self.dir,

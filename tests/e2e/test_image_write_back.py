@@ -8,12 +8,11 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_modifier import with_rule  # noqa: E402
-from tmux_harness import plain_env, vesk_binary  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, plain_env, read_bytes,  # noqa: E402
+                          temporary_directory, vesk_binary, with_rule)
 
 CHANGE = b"3\r.CMD\r4\r999\r"
 
@@ -48,10 +47,8 @@ class SmallFileSystems(unittest.TestCase):
         self.command, reason = namespace_command()
         if self.command is None:
             self.skipTest(reason)
-        self.out = tempfile.mkdtemp(prefix="vesk-write-back-")
-        self.addCleanup(shutil.rmtree, self.out, ignore_errors=True)
-        with open(vesk_binary("vesk.com"), "rb") as f:
-            self.original = f.read()
+        self.out = temporary_directory(self, "vesk-write-back-")
+        self.original = read_bytes(vesk_binary("vesk.com"))
 
     def run_case(self, prepare):
         mount_point = os.path.join(self.out, "mnt")
@@ -75,8 +72,7 @@ class SmallFileSystems(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
 
         def result(name):
-            with open(os.path.join(self.out, name), "rb") as f:
-                return f.read()
+            return read_bytes(os.path.join(self.out, name))
         return {name: result(name) for name in ("screen", "status", "image", "names")}
 
     def test_a_failed_write_back_leaves_the_old_image_and_says_so(self):
@@ -92,14 +88,14 @@ class SmallFileSystems(unittest.TestCase):
                 self.assertEqual(set(r["names"].split()) - {b"filler"}, {b"vesk.com"})
 
 
-class WriteBack(unittest.TestCase):
+class WriteBack(InTemporaryDirectory):
     """A written image: mode, owner and links as they were."""
 
+    dir_prefix = "vesk-write-back-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-write-back-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
-        with open(vesk_binary("vesk.com"), "rb") as f:
-            self.original = f.read()
+        super().setUp()
+        self.original = read_bytes(vesk_binary("vesk.com"))
         self.changed = with_rule(self.original, 3, ".CMD", 4)
 
     def run_modifier(self, keys, cwd, shell_tail=""):
@@ -111,8 +107,7 @@ class WriteBack(unittest.TestCase):
         return r
 
     def read(self, path):
-        with open(path, "rb") as f:
-            return f.read()
+        return read_bytes(path)
 
     def test_mode_owner_and_a_symbolic_link_are_kept(self):
         real = os.path.join(self.dir, "real")

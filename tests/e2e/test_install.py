@@ -8,11 +8,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import SOURCE, vesk_binary  # noqa: E402
+from tmux_harness import SOURCE, InTemporaryDirectory, read_bytes, version, vesk_binary  # noqa: E402
 
 BUILD = os.path.dirname(vesk_binary())
 
@@ -65,10 +64,11 @@ def manifest_kept():
                     f.write(saved[path])
 
 
-class Install(unittest.TestCase):
+class Install(InTemporaryDirectory):
+    dir_prefix = "vesk-install-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-install-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
         self.prefix = os.path.join(self.dir, "prefix")
 
     def install(self, env=None):
@@ -80,13 +80,12 @@ class Install(unittest.TestCase):
         with manifest_kept():
             self.install()
         self.assertEqual(files_under(self.prefix), INSTALLED)
-        with open(os.path.join(self.prefix, "share/vesk/vesk.com"), "rb") as f:
-            image = f.read()
+        image = read_bytes(os.path.join(self.prefix, "share/vesk/vesk.com"))
         with open(os.path.join(BUILD, "vesk.com"), "rb") as f:
             self.assertEqual(image, f.read())
         self.assertEqual(len(image), 9030)
         r = run(os.path.join(self.prefix, "bin/vesk"), "--version")
-        self.assertEqual(r.stdout, "vesk 1.0\n")
+        self.assertEqual(r.stdout, "vesk %s\n" % version())
         if shutil.which("man"):
             page = run("man", "-M", os.path.join(self.prefix, "share/man"), "-P", "cat",
                        "vesk-mod", env=dict(os.environ, MANWIDTH="80"))
@@ -182,11 +181,12 @@ class Install(unittest.TestCase):
         self.assertEqual(os.listdir(stage), [])
 
 
-class WithoutItsHistory(unittest.TestCase):
+class WithoutItsHistory(InTemporaryDirectory):
+    dir_prefix = "vesk-no-git-"
+
     def test_a_tree_without_git_takes_the_date_of_its_newest_release(self):
         # As from a release archive: no repository, or no git at all.
-        work = tempfile.mkdtemp(prefix="vesk-no-git-")
-        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        work = self.dir
         tree = os.path.join(work, "vesk")
         shutil.copytree(SOURCE, tree, ignore=shutil.ignore_patterns(".git", "build*"))
         env = dict(os.environ, GIT_DIR=os.path.join(work, "no-repository"))

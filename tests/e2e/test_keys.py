@@ -4,21 +4,19 @@ the cursor keys, which do nothing, and pasted text, which is typed and never
 run."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import PAUSE, TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, PAUSE, TmuxSession, version,  # noqa: E402
+                          vesk_binary, with_prompt_row)
 
 PROMPT = "C:\\WORK> "
 
 
-class Keys(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-keys-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+class Keys(InTemporaryDirectory):
+    dir_prefix = "vesk-keys-"
+
 
     def start(self, env=None):
         t = TmuxSession(with_prompt_row("C:\\WORK>vesk", vesk_binary()), 80, 25,
@@ -147,7 +145,7 @@ class Keys(unittest.TestCase):
         t.send_keys("Enter")
         self.command_row(t)
         t.send_keys("Enter")
-        t.wait_until(lambda s: "vesk 1.0" in s.text(), what="vesk to end")
+        t.wait_until(lambda s: "vesk " + version() in s.text(), what="vesk to end")
         self.paste(t, "two\n")
         for name, line in (("during", "one"), ("after", "two")):
             t.wait_until(lambda s: self.read(name), what="the line in " + name)

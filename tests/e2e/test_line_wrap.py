@@ -4,13 +4,12 @@ terminal of 24 rows the screen is the PC's 25 rows seen through a window
 that follows the cursor, so the page and the prompt stay right."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, TmuxSession, vesk_binary,  # noqa: E402
+                          with_prompt_row)
 
 PROMPT = "C:\\WORK> "
 # A recolour that is refused keeps the line: a way to record a long line
@@ -19,10 +18,9 @@ LONG = ">0" + "z" * 69
 ESC_WAIT = 0.15  # longer than vesk's wait for the rest of an escape sequence
 
 
-class LineWrap(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-wrap-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+class LineWrap(InTemporaryDirectory):
+    dir_prefix = "vesk-wrap-"
+
 
     def start(self, height, files=0, prompt_row="C:\\WORK>"):
         self.names = sorted("F%03d.TXT" % n for n in range(1, files + 1))

@@ -24,7 +24,7 @@ def rendered(page):
     """A page as man shows it, without the overstrikes that make bold."""
     out = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=78",
                           os.path.join(MANUALS, page)],
-                         capture_output=True, check=True).stdout.decode()
+                          capture_output=True, check=True).stdout.decode()
     return re.sub(".\b", "", out)
 
 

@@ -10,47 +10,27 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import PAUSE, TmuxSession, plain_env, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import (IMAGE_SIZE, InTemporaryDirectory, PAUSE, TmuxSession,  # noqa: E402
+                          plain_env, read_bytes, temporary_directory, vesk_binary,
+                          with_prompt_row, with_rule)
 
-IMAGE_SIZE = 9030
-DEFAULT_TYPES = [".COM", ".EXE", ".BAT", ".BAS", ".PAS", ".DOC", ".TXT", "READ", ".LZH", ".ZIP"]
-DEFAULT_COLOURS = [13, 13, 13, 9, 9, 10, 10, 10, 14, 14]
 NUMBER_PROMPT = "Number to change (999 to quit)?"
 
 
-def colour_of(image, rule):
-    return image[134 + 6 * rule]
+class ModifierTest(InTemporaryDirectory):
+    dir_prefix = "vesk-mod-e2e-"
 
-
-def type_of(image, rule):
-    start = 7776 + 8 * rule
-    return image[start:start + 4].decode("latin-1")
-
-
-def with_rule(image, rule, type_text, colour):
-    changed = bytearray(image)
-    changed[134 + 6 * rule] = colour
-    start = 7776 + 8 * rule
-    changed[start:start + 4] = type_text.encode("latin-1")
-    return bytes(changed)
-
-
-class ModifierTest(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-mod-e2e-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
         for name in ("vesk", "vesk-mod", "vesk.com"):
             shutil.copy2(vesk_binary(name), os.path.join(self.dir, name))
         self.image_path = os.path.join(self.dir, "vesk.com")
-        with open(self.image_path, "rb") as f:
-            self.original = f.read()
+        self.original = read_bytes(self.image_path)
         self.assertEqual(len(self.original), IMAGE_SIZE)
-        self.status_dir = tempfile.mkdtemp(prefix="vesk-mod-status-")
-        self.addCleanup(shutil.rmtree, self.status_dir, ignore_errors=True)
+        self.status_dir = temporary_directory(self, "vesk-mod-status-")
 
     def image(self):
-        with open(self.image_path, "rb") as f:
-            return f.read()
+        return read_bytes(self.image_path)
 
     def session(self, prompt_row, program, cwd=None):
         """`program` started below `prompt_row`; its exit status goes to a
@@ -190,16 +170,19 @@ class ModifierTest(unittest.TestCase):
         self.assertEqual(self.wait_exit_status(v), 0)
 
 
-class PipedModifierTest(unittest.TestCase):
+class PipedModifierTest(InTemporaryDirectory):
     """Keys from a pipe: the end of the input leaves without saving."""
 
+    dir_prefix = "vesk-mod-pipe-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-mod-pipe-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
+        self.put_image_here()
+
+    def put_image_here(self):
         self.image_path = os.path.join(self.dir, "VESK.COM")
         shutil.copy2(vesk_binary("vesk.com"), self.image_path)
-        with open(self.image_path, "rb") as f:
-            self.original = f.read()
+        self.original = read_bytes(self.image_path)
 
     def run_modifier(self, keys, **streams):
         env = plain_env()
@@ -209,8 +192,7 @@ class PipedModifierTest(unittest.TestCase):
                               timeout=10, **streams)
 
     def image(self):
-        with open(self.image_path, "rb") as f:
-            return f.read()
+        return read_bytes(self.image_path)
 
     def test_a_whole_change_then_999(self):
         r = self.run_modifier(b"3\r.CMD\r4\r999\r")
@@ -271,14 +253,16 @@ class PipedModifierTest(unittest.TestCase):
                 self.assertIn(b"Not the correct version.", r.stdout)
 
 
-class NamedImageTest(unittest.TestCase):
+class NamedImageTest(InTemporaryDirectory):
     """vesk-mod IMAGE edits IMAGE, wherever it lies, and no ./vesk.com."""
 
-    setUp_here = PipedModifierTest.setUp
+    dir_prefix = PipedModifierTest.dir_prefix
+    put_image_here = PipedModifierTest.put_image_here
     image = PipedModifierTest.image
 
     def setUp(self):
-        self.setUp_here()
+        super().setUp()
+        self.put_image_here()
         self.named = os.path.join(self.dir, "rules", "system.img")
         os.mkdir(os.path.dirname(self.named))
         shutil.copy2(self.image_path, self.named)
@@ -290,8 +274,7 @@ class NamedImageTest(unittest.TestCase):
                               stderr=subprocess.PIPE, timeout=10)
 
     def named_image(self):
-        with open(self.named, "rb") as f:
-            return f.read()
+        return read_bytes(self.named)
 
     def test_the_named_image_is_changed_and_the_one_here_left_alone(self):
         # Relative, absolute, and as a DOS path on drive C:.

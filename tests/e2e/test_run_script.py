@@ -7,11 +7,10 @@ import shlex
 import shutil
 import stat
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import SOURCE, TmuxSession  # noqa: E402
+from tmux_harness import InTemporaryDirectory, SOURCE, TmuxSession  # noqa: E402
 
 
 # Configure says a line; the build says its percentages, waits for the
@@ -42,10 +41,11 @@ fi
 """
 
 
-class RunScript(unittest.TestCase):
+class RunScript(InTemporaryDirectory):
+    dir_prefix = "vesk-run-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-run-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
         self.bin = os.path.join(self.dir, "bin")
         self.build = os.path.join(self.dir, "build")
         self.tmp = os.path.join(self.dir, "tmp")

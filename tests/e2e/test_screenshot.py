@@ -3,14 +3,12 @@ to a PNG in the PC's colours."""
 
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import SOURCE, vesk_binary  # noqa: E402
+from tmux_harness import InTemporaryDirectory, SOURCE, vesk_binary  # noqa: E402
 
 SCRIPT = os.path.join(SOURCE, "tools", "screenshot.py")
 
@@ -32,11 +30,12 @@ def python_with_pillow():
     raise AssertionError("no Python with Pillow (python3-pil) found")
 
 
-class Screenshot(unittest.TestCase):
+class Screenshot(InTemporaryDirectory):
+    dir_prefix = "vesk-shot-"
+
     def setUp(self):
         self.python = python_with_pillow()
-        self.dir = tempfile.mkdtemp(prefix="vesk-shot-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
 
     def summary(self, path):
         out = subprocess.run([self.python, "-c", SUMMARY, path], capture_output=True,

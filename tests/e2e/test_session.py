@@ -6,31 +6,30 @@ directory tree of its own."""
 import os
 import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import PAUSE, TmuxSession, dos_path, entry, vesk_binary, with_prompt_row  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, PAUSE, TmuxSession, dos_path, entry,  # noqa: E402
+                          vesk_binary, with_prompt_row)
 
 TXT_COLOUR = 10  # the rule image's colour for ".TXT"
 UP_MARK, DOWN_MARK = "\u2191", "\u2193"
 
 
-class Session(unittest.TestCase):
-    def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="vk")
-        self.addCleanup(shutil.rmtree, self.root, ignore_errors=True)
+class Session(InTemporaryDirectory):
+    dir_prefix = "vk"
+
 
     def make_files(self, *paths):
         for p in paths:
-            full = os.path.join(self.root, p)
+            full = os.path.join(self.dir, p)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w") as f:
                 f.write("x")
 
     def start(self, prompt="C:\\WORK>", args=(), env=None):
         t = TmuxSession(with_prompt_row(prompt + "vesk", vesk_binary(), *args),
-                        width=80, height=25, cwd=self.root, env=env)
+                        width=80, height=25, cwd=self.dir, env=env)
         self.addCleanup(t.close)
         self.command_row(t, prompt + " ")
         return t
@@ -102,11 +101,11 @@ class Session(unittest.TestCase):
         self.make_files("TOP.TXT", "sub/DEEP.TXT")
         t = self.start()
         self.enter(t, "cd sub")
-        sub_prompt = dos_path(os.path.join(self.root, "sub")) + "> "
+        sub_prompt = dos_path(os.path.join(self.dir, "sub")) + "> "
         self.command_row(t, sub_prompt)
         self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
         self.enter(t, "cd ..")
-        self.command_row(t, dos_path(self.root) + "> ")
+        self.command_row(t, dos_path(self.dir) + "> ")
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
         self.assertNotIn(PAUSE, t.text())
 
@@ -120,18 +119,18 @@ class Session(unittest.TestCase):
         # after the pause such a prompt always had.
         self.enter(t, "cd sub")
         self.through_pause(t)
-        self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
+        self.command_row(t, dos_path(os.path.join(self.dir, "sub")) + "> ")
         self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
         # From then on it is rebuilt like any prompt with a drive.
         self.enter(t, "cd ..")
-        self.command_row(t, dos_path(self.root) + "> ")
+        self.command_row(t, dos_path(self.dir) + "> ")
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
         self.assertNotIn(PAUSE, t.text())
 
     def test_any_command_that_leaves_another_directory_rebuilds_the_prompt(self):
         self.make_files("TOP.TXT", "sub/DEEP.TXT", "sub/deeper/LAST.TXT")
         t = self.start()
-        sub = os.path.join(self.root, "sub")
+        sub = os.path.join(self.dir, "sub")
         self.enter(t, "true && cd sub")
         self.through_pause(t)
         self.command_row(t, dos_path(sub) + "> ")
@@ -155,33 +154,33 @@ class Session(unittest.TestCase):
         self.assertIn("nonexistent", rows[3])
         self.assertEqual(rows[4], PAUSE)
         t.send_keys("Enter")
-        self.command_row(t, dos_path(self.root) + "> ")
+        self.command_row(t, dos_path(self.dir) + "> ")
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
 
     def test_cd_minus_returns_to_vesks_previous_directory(self):
         self.make_files("TOP.TXT", "sub/DEEP.TXT")
         t = self.start()
         self.enter(t, "cd sub")
-        self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
+        self.command_row(t, dos_path(os.path.join(self.dir, "sub")) + "> ")
         self.enter(t, "cd - >/dev/null")
-        self.command_row(t, dos_path(self.root) + "> ")
+        self.command_row(t, dos_path(self.dir) + "> ")
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
 
     def test_a_directory_removed_under_vesk_stays_named_until_cd_leaves_it(self):
         self.make_files("TOP.TXT")
-        os.mkdir(os.path.join(self.root, "x"))
+        os.mkdir(os.path.join(self.dir, "x"))
         t = self.start()
-        x_prompt = dos_path(os.path.join(self.root, "x")) + "> "
+        x_prompt = dos_path(os.path.join(self.dir, "x")) + "> "
         self.enter(t, "cd x")
         self.command_row(t, x_prompt)
-        os.rmdir(os.path.join(self.root, "x"))
+        os.rmdir(os.path.join(self.dir, "x"))
         self.enter(t, "true")
         self.through_pause(t)
         self.command_row(t, x_prompt)
         self.enter(t, "cd . 2>/dev/null")
         self.command_row(t, x_prompt)
         self.enter(t, "cd ..")
-        self.command_row(t, dos_path(self.root) + "> ")
+        self.command_row(t, dos_path(self.dir) + "> ")
         self.assertEqual(self.listing(t), [entry("TOP.TXT").rstrip()])
 
     def test_the_shells_messages_read_as_for_sh_dash_c(self):
@@ -195,7 +194,7 @@ class Session(unittest.TestCase):
         # COMSPEC, since tmux gives every pane its default shell as SHELL.
         t = self.start(env={"COMSPEC": shutil.which("fish")})
         self.enter(t, "cd sub")
-        self.command_row(t, dos_path(os.path.join(self.root, "sub")) + "> ")
+        self.command_row(t, dos_path(os.path.join(self.dir, "sub")) + "> ")
         self.assertEqual(self.listing(t), [entry("DEEP.TXT").rstrip()])
         self.enter(t, "cd nonexistent")
         t.wait_for_text(PAUSE)
@@ -266,7 +265,7 @@ class Session(unittest.TestCase):
         self.make_files(*names)
         # As the shell hands over `vesk *.TXT`: one argument per name.
         t = TmuxSession(with_prompt_row("C:\\WORK>vesk *.TXT", vesk_binary(), *names),
-                        width=80, height=25, cwd=self.root)
+                        width=80, height=25, cwd=self.dir)
         self.addCleanup(t.close)
         t.wait_for_text(PAUSE)
         self.assertEqual(t.text_rows()[1:3],
@@ -297,9 +296,9 @@ class Session(unittest.TestCase):
         self.assertIn("two", t.text_rows()[3])
 
     def test_pgdn_end_and_home_over_1200_files(self):
-        os.makedirs(self.root, exist_ok=True)
+        os.makedirs(self.dir, exist_ok=True)
         for n in range(1, 1201):
-            open(os.path.join(self.root, "F%04d.TXT" % n), "w").close()
+            open(os.path.join(self.dir, "F%04d.TXT" % n), "w").close()
         t = self.start()
         self.assertEqual(self.command_row(t, "C:\\WORK> "), 24)
 

@@ -4,21 +4,19 @@ signals, the size it needs, and scripted input through a pipe."""
 
 import os
 import shlex
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import (PAUSE, TmuxSession, dos_path, processes, running,  # noqa: E402
+from tmux_harness import (InTemporaryDirectory, PAUSE, TmuxSession, dos_path,  # noqa: E402
+                          processes, running, temporary_directory, version,
                           vesk_binary, with_prompt_row)
 
 PROMPT_ROW = "C:\\WORK>vesk"
 SIZES = ((80, 25), (80, 24))
-BANNER = "     vesk 1.0"
 
 
 RECORDS = ("before", "after", "status", "pid")
@@ -33,10 +31,9 @@ def wrapped(prompt_row, inner, after=""):
             % (shlex.quote(prompt_row), inner, after))
 
 
-class Terminal(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-term-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+class Terminal(InTemporaryDirectory):
+    dir_prefix = "vesk-term-"
+
 
     def touch(self, *names):
         for name in names:
@@ -154,6 +151,8 @@ class Terminal(unittest.TestCase):
                    if running(p) and parent(p) == vesk]
         self.assertEqual(clients, [])
         t.send_keys("Enter")
+        # tmux marks the pane dead before it learns the status: wait_dead waits
+        # for both.
         dead, status, _ = t.wait_dead()
         self.assertEqual(status, 0)
 
@@ -211,7 +210,7 @@ class Terminal(unittest.TestCase):
                 # At 24 rows the exit scrolls the command row up by one.
                 row -= (row + 2) - min(row + 2, height)
                 self.assertEqual(rows[row - 1], "C:\\WORK>")
-                self.assertTrue(rows[row].startswith(BANNER), rows[row])
+                self.assertTrue(rows[row].startswith("     vesk " + version()), rows[row])
                 self.assertTrue(rows[row + 1].startswith("     ") and rows[row + 1].strip())
                 self.assertTrue(t.cursor_visible())
                 t.close()
@@ -363,8 +362,7 @@ class Terminal(unittest.TestCase):
         for number, (name, sig) in enumerate(cases):
             with self.subTest(ended_by=name):
                 self.forget_records()
-                temporary = tempfile.mkdtemp(prefix="vesk-tmpdir-")
-                self.addCleanup(shutil.rmtree, temporary, ignore_errors=True)
+                temporary = temporary_directory(self, "vesk-tmpdir-")
                 marker = str(40000 + (os.getpid() * len(cases) + number) % 20000)
                 # A signal goes to vesk started from a shell that outlives it
                 # (the kernel would hang up the command if vesk led the
@@ -398,10 +396,9 @@ class Terminal(unittest.TestCase):
 
     def test_an_interactive_shell_ends_with_vesk_and_leaves_no_start_up_file(self):
         # bash ignores SIGTERM when interactive, so what it is sent matters.
-        temporary = tempfile.mkdtemp(prefix="vesk-tmpdir-")
-        self.addCleanup(shutil.rmtree, temporary, ignore_errors=True)
+        temporary = temporary_directory(self, "vesk-tmpdir-")
         t = self.session(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())),
-                         env={"TMPDIR": temporary, "COMSPEC": "/bin/bash"})
+                          env={"TMPDIR": temporary, "COMSPEC": "/bin/bash"})
         t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
         t.send_text("shell")
         t.send_keys("Enter")
@@ -488,8 +485,7 @@ class ScriptedInput(unittest.TestCase):
     """Keys from a pipe, the screen into a file: no terminal at all."""
 
     def run_vesk(self, keys):
-        d = tempfile.mkdtemp(prefix="vesk-pipe-")
-        self.addCleanup(shutil.rmtree, d, ignore_errors=True)
+        d = temporary_directory(self, "vesk-pipe-")
         open(os.path.join(d, "ONE.TXT"), "w").close()
         env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": d, "COMSPEC": "/bin/sh"}
         return subprocess.run([vesk_binary()], input=keys, cwd=d, env=env,
@@ -520,8 +516,7 @@ class ScriptedInput(unittest.TestCase):
     def test_closed_standard_streams_are_never_reused_for_its_own_files(self):
         # The command looks at what vesk (its shell's parent) holds as 0 to 2
         # while its temporary files are open.
-        d = tempfile.mkdtemp(prefix="vesk-pipe-")
-        self.addCleanup(shutil.rmtree, d, ignore_errors=True)
+        d = temporary_directory(self, "vesk-pipe-")
         keys = "readlink /proc/$PPID/fd/[012] >fds\\r\\r"  # short: the line has a limit
         env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": d, "COMSPEC": "/bin/sh"}
         # Input stays the pipe; a closed output or error is /dev/null.

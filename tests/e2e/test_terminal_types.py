@@ -4,24 +4,23 @@ refused before anything is drawn."""
 
 import os
 import shlex
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import TmuxSession, pc_attribute, vesk_binary  # noqa: E402
+from tmux_harness import InTemporaryDirectory, TmuxSession, pc_attribute, vesk_binary  # noqa: E402
 
 PROMPT_ROW = "C:\\WORK>vesk"
 
 
-class TerminalTypes(unittest.TestCase):
+class TerminalTypes(InTemporaryDirectory):
+    dir_prefix = "vesk-types-"
+
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vesk-types-")
-        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        super().setUp()
         # A.COM is light magenta (13), B.TXT light green (10), C.DAT light grey.
         for name in ("A.COM", "B.TXT", "C.DAT"):
             open(os.path.join(self.dir, name), "w").close()

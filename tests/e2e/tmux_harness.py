@@ -29,9 +29,10 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from shown_text import PAUSE, entry  # noqa: E402,F401  (for the tests)
+from shown_text import PAUSE, banner, entry, version  # noqa: E402,F401  (for the tests)
 
 # The server's whole environment; a pane adds what `env` gives.
 BASE_ENV = {
@@ -75,6 +76,49 @@ SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
 def dos_path(path):
     """A directory as vesk shows it in a prompt: drive C: with backslashes."""
     return "C:" + os.path.realpath(path).replace("/", "\\")
+
+
+def temporary_directory(test, prefix="vesk-"):
+    """A new directory, removed with all it holds when `test` ends."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, path, ignore_errors=True)
+    return path
+
+
+class InTemporaryDirectory(unittest.TestCase):
+    """A test case with a fresh directory of its own, `self.dir`, whose name
+    begins with `dir_prefix`."""
+
+    dir_prefix = "vesk-"
+
+    def setUp(self):
+        self.dir = temporary_directory(self, self.dir_prefix)
+
+
+# The rule image: its size, and where a rule's colour and type text lie in it.
+IMAGE_SIZE = 9030
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def colour_of(image, rule):
+    return image[134 + 6 * rule]
+
+
+def type_of(image, rule):
+    start = 7776 + 8 * rule
+    return image[start:start + 4].decode("latin-1")
+
+
+def with_rule(image, rule, type_text, colour):
+    changed = bytearray(image)
+    changed[134 + 6 * rule] = colour
+    start = 7776 + 8 * rule
+    changed[start:start + 4] = type_text.encode("latin-1")
+    return bytes(changed)
 
 
 def vesk_binary(name="vesk"):

@@ -43,6 +43,5 @@ TEST(Cp437, AsciiStandInsArePrintable) {
 }
 
 TEST(Cp437, LocaleTextToCp437) {
-    EXPECT_EQ(host::localeToCp437("caf\xc3\xa9 \xe2\x82\xac \xff", true), "caf\x82 ? ?");
-    EXPECT_EQ(host::localeToCp437("caf\xe9", false), "caf\x82");
+    EXPECT_EQ(host::localeToCp437("caf\xc3\xa9 \xe2\x82\xac \xff"), "caf\x82 ? ?");
 }

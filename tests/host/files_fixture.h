@@ -1,18 +1,11 @@
-// A temporary directory tree to work in, and environment settings that last
-// for one test. Both undo themselves.
+// The host tests' shared helpers: the temporary tree and texts of the
+// tests of every layer, and environment settings that last for one test.
 #pragma once
 
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <ftw.h>
-#include <gtest/gtest.h>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace files_test {
 

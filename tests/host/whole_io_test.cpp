@@ -2,6 +2,7 @@
 #include "tests/host/files_fixture.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 
 namespace {

@@ -6,9 +6,13 @@ import gzip
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from shown_text import version  # noqa: E402
 
 SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -88,7 +92,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(tags, [])
 
     def test_the_package_holds_dynamically_linked_programs_and_debian_documents(self):
-        self.assertEqual(self.field("Version"), "1.0-1")
+        self.assertEqual(self.field("Version"), version() + "-1")
         self.assertEqual(self.field("Maintainer"), CONTACT)
         self.assertIn("libtinfo6", self.field("Depends"))
         description = self.field("Description").splitlines()
@@ -99,7 +103,7 @@ class DebianPackage(unittest.TestCase):
             path = os.path.join(self.root, "usr/bin", program)
             self.assertIn("dynamically linked", run("file", "-L", path).stdout)
             r = run(path, "--version")
-            self.assertEqual((r.returncode, r.stdout), (0, program + " 1.0\n"))
+            self.assertEqual((r.returncode, r.stdout), (0, "%s %s\n" % (program, version())))
         doc = os.path.join(self.root, "usr/share/doc/vesk")
         self.assertEqual(sorted(os.listdir(doc)), ["README.md.gz", "changelog.Debian.gz",
                                                    "changelog.gz", "copyright", "docs"])
@@ -107,7 +111,7 @@ class DebianPackage(unittest.TestCase):
                 open(os.path.join(doc, "copyright")) as g:
             self.assertEqual(f.read(), g.read())
         with gzip.open(os.path.join(doc, "changelog.Debian.gz"), "rt") as f:
-            self.assertTrue(f.readline().startswith("vesk (1.0-1) unstable;"))
+            self.assertTrue(f.readline().startswith("vesk (%s-1) unstable;" % version()))
         with gzip.open(os.path.join(doc, "changelog.gz"), "rt") as f, \
                 open(os.path.join(SOURCE, "CHANGELOG.md")) as g:
             self.assertEqual(f.read(), g.read())

@@ -30,9 +30,9 @@ class PipedKeyboard {
             s.terminal.columns = 80;
             s.screen.reset(25);
         }
-        s.screen.changed = false;
-        s.pending.clear();
-        s.pendingTaken = 0;
+        s.screen.takeDamage();
+        posix::keyboardInput().pending.clear();
+        posix::keyboardInput().pendingTaken = 0;
         s.inputEnded = false;
     }
     ~PipedKeyboard() {
@@ -103,7 +103,7 @@ TEST(Keyboard, AFloodOfParameterBytesIsDroppedAsItArrives) {
         EXPECT_EQ(k.kind, c.first.kind);
         EXPECT_EQ(k.code, c.first.code);
         // Never more held than a read and the longest sequence.
-        EXPECT_LT(posix::session().pending.capacity(), 64u * 1024);
+        EXPECT_LT(posix::keyboardInput().pending.capacity(), 64u * 1024);
         if (c.first.kind == keyExtended) {
             k = nextRealKey();
             EXPECT_EQ(k.kind, keyCharacter);
@@ -121,7 +121,7 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
     for (int awaited : {1, 0}) {
         SCOPED_TRACE(awaited);
         PipedKeyboard keyboard;
-        posix::session().reportsAwaited = awaited;
+        posix::keyboardInput().reportsAwaited = awaited;
         std::thread writer = keyboard.send("\x1b[1;5Rx");
         KeyEvent k = nextRealKey();
         if (awaited == 0) {
@@ -131,7 +131,7 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
         }
         EXPECT_EQ(k.kind, keyCharacter);
         EXPECT_EQ(k.code, 'x');
-        EXPECT_EQ(posix::session().reportsAwaited, 0);
+        EXPECT_EQ(posix::keyboardInput().reportsAwaited, 0);
         EXPECT_EQ(nextRealKey().kind, keyInputEnded);
         writer.join();
     }
@@ -141,8 +141,8 @@ TEST(Keyboard, ALateCursorReportIsNoKey) {
 // characters as themselves, Esc as '^', Enter as '|'.
 std::string keysOf(std::vector<std::string> parts, int pauseMs) {
     PipedKeyboard keyboard;
-    posix::session().inPaste = false;
-    posix::session().markerSeen = 0;
+    posix::keyboardInput().inPaste = false;
+    posix::keyboardInput().markerSeen = 0;
     std::thread writer = keyboard.sendInParts(std::move(parts), pauseMs);
     std::string keys;
     for (KeyEvent k = nextRealKey(); k.kind != keyInputEnded; k = nextRealKey())
@@ -184,7 +184,7 @@ TEST(Keyboard, APasteMarkerSplitAcrossReadsIsStillOne) {
         while (keys.size() > 1 && keys[0] == '^' && c.keys[0] != '^')
             keys.erase(0, 1);
         EXPECT_EQ(keys, c.keys);
-        EXPECT_FALSE(posix::session().inPaste);
+        EXPECT_FALSE(posix::keyboardInput().inPaste);
     }
 }
 
@@ -215,7 +215,7 @@ TEST(Keyboard, APasteStartSplitAnywhereWithinItsTimeIsStillOne) {
 // brought typed: Enter then runs the line again.
 TEST(Keyboard, APasteWithoutItsEndEndsAfterASecondOfSilence) {
     EXPECT_EQ(keysOf({"\x1b[200~ab\rc", "\r"}, 1300), "abc|");
-    EXPECT_FALSE(posix::session().inPaste);
+    EXPECT_FALSE(posix::keyboardInput().inPaste);
 }
 
 } // namespace

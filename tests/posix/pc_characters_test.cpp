@@ -54,7 +54,7 @@ TEST(PcCharacters, NamesTheStartScreenAndKeysAgree) {
         std::string want = c.pc;
         EXPECT_EQ(names.toPc(c.utf8), want) << c.utf8;
         EXPECT_EQ(captured(c.utf8), want) << c.utf8;
-        EXPECT_EQ(host::localeToCp437(c.utf8, true), want) << c.utf8;
+        EXPECT_EQ(host::localeToCp437(c.utf8), want) << c.utf8;
         want.erase(std::remove(want.begin(), want.end(), '?'), want.end());
         EXPECT_EQ(typed(c.utf8), want) << c.utf8;
     }

@@ -34,7 +34,7 @@ TEST(ConsoleOutput, ATextPrintedInRunsIsItsBytesOneByOne) {
         SCOPED_TRACE(testing::Message() << "trial " << trial << " from " << row << "," << column);
         ASSERT_EQ(runs.cursorRow, bytes.cursorRow);
         ASSERT_EQ(runs.cursorColumn, bytes.cursorColumn);
-        ASSERT_EQ(runs.scrolls, bytes.scrolls);
+        ASSERT_EQ(runs.damage.scrolls, bytes.damage.scrolls);
         ASSERT_EQ(runs.cells.size(), bytes.cells.size());
         for (std::size_t i = 0; i < runs.cells.size(); ++i)
             ASSERT_TRUE(runs.cells[i] == bytes.cells[i]) << "cell " << i;

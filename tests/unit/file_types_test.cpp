@@ -2,6 +2,7 @@
 #include "lister/scan.h"
 #include "platform/memory/memory_backend.h"
 #include "tests/support/test_support.h"
+#include "tests/unit/colour_by_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ void setRule(FileTypeTable& table, int k, const char* typeText, int16_t colour) 
 }
 
 int16_t colourOfName(const FileTypeTable& table, const char* name) {
-    return colourFor(table, formatDisplayText(text(name)));
+    return colourByRules(table, formatDisplayText(text(name)));
 }
 
 TEST(ColourFor, TheFirstRuleThatOccursAnywhereDecides) {
@@ -103,7 +104,7 @@ TEST(ColourFor, AgreesWithASearchRuleByRule) {
         for (int16_t k = kRuleCount - 1; k >= 0; --k)
             if (shown.findIgnoringCase(table.rules[k].typeText) != 0)
                 expected = table.rules[k].colour;
-        ASSERT_EQ(colourFor(table, shown), expected) << "run " << run << " " << str(shown);
+        ASSERT_EQ(colourByRules(table, shown), expected) << "run " << run << " " << str(shown);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace ui_test {
@@ -81,39 +82,32 @@ INSTANTIATE_TEST_SUITE_P(Counts, PageGeometry,
                                            Geometry{138, 23, 24}, Geometry{139, 24, 24},
                                            Geometry{1200, 200, 24}));
 
-TEST_F(ListingPage, SevenEntriesFillFourColumnsOfTwoRows) {
-    fillEntries(7);
-    showFirstPage();
-    EXPECT_EQ(memory::rowTrimmed(1),
-              entryName(1) + " " + entryName(3) + " " + entryName(5) + " " + entryName(7));
-    EXPECT_EQ(memory::rowTrimmed(2), entryName(2) + " " + entryName(4) + " " + entryName(6));
-    EXPECT_EQ(memory::rowTrimmed(3), "");
-    EXPECT_EQ(memory::rowTrimmed(4), "C:\\WORK>");
-}
-
-TEST_F(ListingPage, ThirtySeventhEntryStandsOnRowTwoOfTheSixthColumn) {
-    fillEntries(37);
-    showFirstPage();
-    EXPECT_EQ(cells(2, 66, 12), entryName(37));
-    EXPECT_EQ(cells(3, 66, 12), std::string(12, ' '));
-}
-
-TEST_F(ListingPage, ThirtySevenEntriesRunDownSevenRowsAColumn) {
-    fillEntries(37);
-    showFirstPage();
-    std::vector<std::string> expected = {
-        names({1, 8, 15, 22, 29, 36}),
-        names({2, 9, 16, 23, 30, 37}),
-        names({3, 10, 17, 24, 31}),
-        names({4, 11, 18, 25, 32}),
-        names({5, 12, 19, 26, 33}),
-        names({6, 13, 20, 27, 34}),
-        names({7, 14, 21, 28, 35}),
-        "",
-        "C:\\WORK>",
+// The entries run down the columns, as many rows a column as the count
+// needs for six columns: 7 fill four columns of two rows, 37 run down seven
+// rows, the 37th on row 2 of the sixth column.
+TEST_F(ListingPage, EntriesRunDownTheColumns) {
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {7, {names({1, 3, 5, 7}), names({2, 4, 6}), "", "C:\\WORK>"}},
+        {37,
+         {
+             names({1, 8, 15, 22, 29, 36}),
+             names({2, 9, 16, 23, 30, 37}),
+             names({3, 10, 17, 24, 31}),
+             names({4, 11, 18, 25, 32}),
+             names({5, 12, 19, 26, 33}),
+             names({6, 13, 20, 27, 34}),
+             names({7, 14, 21, 28, 35}),
+             "",
+             "C:\\WORK>",
+         }},
     };
-    expected.resize(25, "");
-    EXPECT_EQ(screen(), expected);
+    for (auto [entries, expected] : cases) {
+        memory::reset(25);
+        fillEntries(entries);
+        showFirstPage();
+        expected.resize(25, "");
+        EXPECT_EQ(screen(), expected) << entries << " entries";
+    }
 }
 
 // 139 entries need 24 rows a column, one more than a page: the first page

@@ -3,6 +3,7 @@
 #include "lister/sort.h"
 #include "platform/memory/memory_backend.h"
 #include "tests/support/test_support.h"
+#include "tests/unit/colour_by_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,7 @@ TEST_F(ScanEntries, KeepsTheFirstTwelveHundredInNameOrder) {
             }
             makeFile(directory + name);
             DisplayText d = formatDisplayText(text(name));
-            int16_t colour = colourFor(fileTypes_, d);
+            int16_t colour = colourByRules(fileTypes_, d);
             if (mark != 0)
                 d.set(9, static_cast<uint8_t>(mark));
             expected.push_back(str(d) + "/" + std::to_string(colour));
