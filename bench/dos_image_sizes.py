@@ -9,7 +9,8 @@ packed. Both programs must also leave the top of their 64 KB segment to the
 stack (the linker scripts' reserve). The largest modules are the logic and
 platform units by their own code, the largest functions as linked (with link-time
 optimisation most of vesk is inlined into main, so the modules are measured
-as compiled alone)."""
+as compiled alone). The start's instructions are those the packed vesk.com
+runs, in a CPU emulator (python3-unicorn), before vesk's own code."""
 
 import collections
 import glob
@@ -18,13 +19,18 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from dos_start import run_start, unicorn  # noqa: E402
+
 def symbols(elf):
-    """(name, size) of every function and object in the linked program."""
+    """(name, size) of every function and object of the linked program
+    that the file holds."""
     out = subprocess.run(["nm", "-S", "-C", "--size-sort", elf], capture_output=True,
                          text=True, check=True).stdout
     for line in out.splitlines():
         parts = line.split(None, 3)
-        if len(parts) == 4 and parts[2].lower() in "tdbr":
+        # Zeroed storage (b) takes no room in the file.
+        if len(parts) == 4 and parts[2].lower() in "tdr":
             yield parts[3], int(parts[1], 16)
 
 
@@ -73,11 +79,19 @@ def main():
     with open(os.path.join(build, "vesk-dos-size.txt")) as f:
         figures = dict(line.split() for line in f)
     free = int(figures["free"])
+    start = "start not measured: python3-unicorn is not installed"
+    if unicorn is not None:
+        with open(os.path.join(build, "vesk.com"), "rb") as f:
+            run = run_start(f.read())
+        start = "start %.2f M instructions" % (run.instructions / 1e6) if run.reached \
+            else "the start does not reach the program"
+    # Free counts only what the packed stream can still grow into: not the
+    # rule bytes it flows around.
     report(build, os.path.join(build, "vesk-dos.elf"),
            ["vesk_dos_lister", "vesk_dos_common", "vesk_dos_platform"],
-           "vesk.com: 9030 bytes, %d used, %d free (stub %s, packed program %s; "
-           "unpacked %s bytes)" % (9030 - free, free, figures["stub"], figures["packed"],
-                                  figures["program"]))
+           "vesk.com: 9030 bytes, %d free (stub %s, packed program %s ending at byte %s; "
+           "unpacked %s bytes; %s)" % (free, figures["stub"], figures["packed"], figures["end"],
+                                       figures["program"], start))
     size = os.path.getsize(os.path.join(build, "vesk-mod.com"))
     report(build, os.path.join(build, "vesk-mod-dos.elf"),
            ["vesk_dos_modifier", "vesk_dos_common", "vesk_dos_platform"],

@@ -1,5 +1,6 @@
 #include "lister/command_line.h"
 
+#include "platform/dos.h"
 #include "platform/screen.h"
 
 namespace {
@@ -9,14 +10,26 @@ void reprintLine(const CommandLine& line, const CapturedPrompt& prompt, const Li
     printText(line.text);
 }
 
+// The PC's 25 rows: on a taller screen the line stops sooner than it must.
+constexpr int16_t kScreenRows = 25;
+
+// The longest the line may grow: what a command can hold, and short of the
+// screen's last cell, whose printing would scroll the whole screen up.
+int16_t longestLine(const CapturedPrompt& prompt, const ListingView& view) {
+    int16_t cells = static_cast<int16_t>((kScreenRows - view.commandRow + 1) * kScreenColumns - 1 -
+                                         promptLength(prompt));
+    int16_t longest = longestCommand();
+    return cells < longest ? cells : longest;
+}
+
 } // namespace
 
 void typeCharacter(CommandLine& line, const CapturedPrompt& prompt, const ListingView& view,
                    uint8_t character) {
     int16_t position = linePosition(line, prompt);
     bool grows = line.insertMode || position > line.text.length();
-    if (grows && line.text.length() == Text::capacity())
-        return; // the line is as long as a text can be
+    if (grows && line.text.length() >= longestLine(prompt, view))
+        return;
 
     if (position <= line.text.length()) {
         if (!line.insertMode)

@@ -24,12 +24,22 @@ void recolour(RunState& state, const Text& line) {
     drawListingPage(state.view, table, state.prompt, state.line);
 }
 
-bool isRelist(const Text& line) {
-    if (line.length() < 4)
+// The keywords take either letter case, as DOS's commands do: the line's
+// first characters, upper-cased, are `word`.
+bool beginsWithKeyword(const Text& line, const char* word, int16_t length) {
+    if (line.length() < length)
         return false;
-    Text keyword = leftOf(line, 4);
+    Text keyword = leftOf(line, length);
     keyword.upperCase();
-    return sameText(keyword, "VESK");
+    return sameText(keyword, word);
+}
+
+bool isRelist(const Text& line) {
+    return beginsWithKeyword(line, "VESK", 4);
+}
+
+bool isShell(const Text& line) {
+    return line.length() == 5 && beginsWithKeyword(line, "SHELL", 5);
 }
 
 // The keyword's fifth character is dropped whatever it is.
@@ -44,7 +54,8 @@ Text specsAfterKeyword(const Text& line) {
 }
 
 bool changesDirectory(const Text& line) {
-    bool cd = line.at(1) == 'c' && line.at(2) == 'd';
+    // Setting bit 5 turns only C and D into c and d.
+    bool cd = (line.at(1) | 0x20) == 'c' && (line.at(2) | 0x20) == 'd';
     bool drive = line.length() == 2 && line.at(2) == ':';
     return cd || drive;
 }
@@ -89,7 +100,7 @@ DispatchOutcome dispatchLine(RunState& state, const Text& line) {
         return relistNewSpecs;
     }
     Text before = currentDirectory();
-    uint8_t status = runCommand(sameText(line, "shell") ? Text{} : line);
+    uint8_t status = runCommand(isShell(line) ? Text{} : line);
     afterCommand(state.prompt, line, before, status);
     return relistSameSpecs;
 }

@@ -1,10 +1,14 @@
 #include "lister/driver.h"
 #include "platform/dos.h"
 
+namespace {
+// One instance of every record for the whole run. Static storage, all
+// zero at the start: it costs the DOS image nothing, and the 16-bit code
+// reaches it by plain 16-bit addresses instead of long offsets from the stack.
+RunState state;
+} // namespace
+
 int main(int argc, char** argv) {
     startPlatform(argc, argv);
-    // One instance of every record for the whole run, which never returns
-    // here. Kept off the program's image: a 16-bit one has no room for it.
-    RunState state;
-    runProgram(state);
+    runProgram(state); // never returns
 }

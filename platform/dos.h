@@ -27,6 +27,9 @@ Text currentDirectory();
 // succeeded (or the host cannot tell), otherwise not 0, also when it could
 // not be started.
 uint8_t runCommand(const Text& command);
+// The longest command runCommand can pass on: the command line holds no
+// more.
+int16_t longestCommand();
 [[noreturn]] void endProgram(uint8_t exitCode = 0);
 
 // Files. A handle of 0 is "not open"; every operation on it fails.

@@ -11,12 +11,14 @@ namespace {
 struct Model {
     uint16_t copy[2]; // after a literal, after a copy
     uint16_t sameDistance;
-    uint16_t literal[256]; // the tree, from 1
     uint16_t lengthMore[kNumberBits], lengthBit[kNumberBits];
-    uint16_t distanceMore[kNumberBits], distanceBit[kNumberBits];
+    uint16_t distanceMore[kNumberBits];
 };
 
 constexpr size_t kProbabilities = sizeof(Model) / sizeof(uint16_t);
+
+// The coder's range is brought back to at least this, a byte at a time.
+constexpr uint32_t kFullRange = 1u << 24;
 
 Model freshModel() {
     Model m;
@@ -52,38 +54,29 @@ struct Item {
 };
 
 // Walks the decisions of a list of items, in the order the unpacker reads
-// them, handing each to `decide(probability, bit)`.
-template <typename Decide>
-void decisions(const std::vector<uint8_t>& data, const std::vector<Item>& items, Model& m,
-               Decide decide) {
+// them, handing each to `decide(probability, bit)`: no probability for a
+// plain bit.
+template <typename Decide> void decisions(const std::vector<Item>& items, Model& m, Decide decide) {
     auto number = [&](uint16_t* more, uint16_t* bits, uint32_t n) {
         int k = topBit(n);
         for (int i = 1; i <= k; ++i)
-            decide(more[i], i < k);
+            decide(&more[i], i < k);
         for (int j = k - 1; j >= 0; --j)
-            decide(bits[j], static_cast<int>(n >> j & 1));
+            decide(bits == nullptr ? nullptr : &bits[j], static_cast<int>(n >> j & 1));
     };
-    size_t at = 0;
     bool afterCopy = true; // the start counts as after a copy
     for (const Item& item : items) {
-        decide(m.copy[afterCopy], item.length > 1);
+        decide(&m.copy[afterCopy], item.length > 1);
         if (item.length == 1) {
-            unsigned node = 1;
-            for (int b = 7; b >= 0; --b) {
-                int bit = data[at] >> b & 1;
-                decide(m.literal[node], bit);
-                node = node * 2 + static_cast<unsigned>(bit);
-            }
             afterCopy = false;
         } else {
             if (!afterCopy)
-                decide(m.sameDistance, item.sameDistance);
+                decide(&m.sameDistance, item.sameDistance);
             if (afterCopy || !item.sameDistance)
-                number(m.distanceMore, m.distanceBit, item.distance + 1);
+                number(m.distanceMore, nullptr, item.distance + 1);
             number(m.lengthMore, m.lengthBit, item.length);
             afterCopy = true;
         }
-        at += item.length;
     }
 }
 
@@ -94,19 +87,20 @@ struct Encoder {
     std::vector<uint8_t> bits;
     uint32_t range = 1;
 
-    void encode(uint16_t& p, int bit) {
-        while (range < 0x8000) {
-            range <<= 1;
-            bits.push_back(0);
+    void encode(uint16_t* p, int bit) {
+        while (range < kFullRange) {
+            range <<= 8;
+            bits.insert(bits.end(), 8, 0);
         }
-        uint32_t bound = range * p >> 16;
+        uint32_t bound = p != nullptr ? (range >> 16) * *p : range >> 1;
         if (bit) {
             range = bound;
         } else {
             add(bound);
-            range -= bound;
+            range = p != nullptr ? range - bound : bound;
         }
-        adapt(p, bit);
+        if (p != nullptr)
+            adapt(*p, bit);
     }
     void add(uint32_t v) {
         size_t i = bits.size();
@@ -127,11 +121,19 @@ struct Encoder {
     }
 };
 
+// The coded decisions, then the literals from the last to the first.
 std::vector<uint8_t> encode(const std::vector<uint8_t>& data, const std::vector<Item>& items) {
     Model m = freshModel();
     Encoder e;
-    decisions(data, items, m, [&](uint16_t& p, int bit) { e.encode(p, bit); });
-    return e.bytes();
+    decisions(items, m, [&](uint16_t* p, int bit) { e.encode(p, bit); });
+    std::vector<uint8_t> out = e.bytes();
+    size_t at = data.size();
+    for (size_t k = items.size(); k-- > 0;) {
+        at -= items[k].length;
+        if (items[k].length == 1)
+            out.push_back(data[at]);
+    }
+    return out;
 }
 
 // Bits each decision costs, from how often the last parse made it each way.
@@ -144,11 +146,13 @@ struct Prices {
     }
 };
 
-Prices pricesOf(const std::vector<uint8_t>& data, const std::vector<Item>& items) {
+Prices pricesOf(const std::vector<Item>& items) {
     std::vector<double> zeros(kProbabilities, 0.4), ones(kProbabilities, 0.4);
     Model m = freshModel();
-    decisions(data, items, m,
-              [&](uint16_t& p, int bit) { (bit ? ones : zeros)[indexOf(m, p)] += 1; });
+    decisions(items, m, [&](uint16_t* p, int bit) {
+        if (p != nullptr)
+            (bit ? ones : zeros)[indexOf(m, *p)] += 1;
+    });
     Prices prices{std::vector<double>(kProbabilities), std::vector<double>(kProbabilities)};
     for (size_t i = 0; i < kProbabilities; ++i) {
         double all = zeros[i] + ones[i];
@@ -191,18 +195,10 @@ std::vector<Item> parse(const std::vector<uint8_t>& data, const std::vector<size
         for (int i = 1; i <= k; ++i)
             c += prices.of(m, more[i], i < k);
         for (int j = k - 1; j >= 0; --j)
-            c += prices.of(m, bits[j], static_cast<int>(v >> j & 1));
+            c += bits == nullptr ? 1.0 : prices.of(m, bits[j], static_cast<int>(v >> j & 1));
         return c;
     };
-    std::vector<double> literalPrice(256);
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        unsigned node = 1;
-        for (int b = 7; b >= 0; --b) {
-            int bit = byte >> b & 1;
-            literalPrice[byte] += prices.of(m, m.literal[node], bit);
-            node = node * 2 + static_cast<unsigned>(bit);
-        }
-    }
+    const double literalPrice = 8.0;
     std::vector<double> lengthPrice(kTriedLengths + 1);
     for (uint32_t len = 2; len <= kTriedLengths; ++len)
         lengthPrice[len] = numberPrice(m.lengthMore, m.lengthBit, len);
@@ -230,7 +226,7 @@ std::vector<Item> parse(const std::vector<uint8_t>& data, const std::vector<size
                 offer(i + len, base + priceOfLength(len), item, item.distance);
             }
         };
-        offer(i + 1, here.cost + prices.of(m, m.copy[afterCopy], 0) + literalPrice[data[i]],
+        offer(i + 1, here.cost + prices.of(m, m.copy[afterCopy], 0) + literalPrice,
               Item{1, 0, false}, here.lastDistance);
 
         const double copyCost = here.cost + prices.of(m, m.copy[afterCopy], 1);
@@ -249,8 +245,7 @@ std::vector<Item> parse(const std::vector<uint8_t>& data, const std::vector<size
             if (len <= longest)
                 continue;
             uint32_t d = static_cast<uint32_t>(i - j);
-            offerLengths(longest + 1, len,
-                         newCost + numberPrice(m.distanceMore, m.distanceBit, d + 1),
+            offerLengths(longest + 1, len, newCost + numberPrice(m.distanceMore, nullptr, d + 1),
                          Item{0, d, false});
             longest = len;
             if (len > kTriedLengths)
@@ -287,62 +282,62 @@ std::vector<uint8_t> lzPack(const std::vector<uint8_t>& data) {
         if (pass > 0 && packed.size() >= shortest.size())
             break;
         shortest = packed;
-        prices = pricesOf(data, items);
+        prices = pricesOf(items);
     }
     return shortest;
 }
 
 std::vector<uint8_t> lzUnpack(const std::vector<uint8_t>& packed, size_t size) {
     Model m = freshModel();
-    size_t bitAt = 0;
+    size_t byteAt = 0;
+    size_t literalsEnd = packed.size(); // the literals are read from the end
     bool ranOut = false;
     uint32_t range = 1, value = 0;
-    auto decide = [&](uint16_t& p) {
-        while (range < 0x8000) {
-            range <<= 1;
-            int bit = 0;
-            if (bitAt / 8 < packed.size())
-                bit = packed[bitAt / 8] >> (7 - bitAt % 8) & 1;
+    auto decide = [&](uint16_t* p) {
+        while (range < kFullRange) {
+            range <<= 8;
+            uint8_t byte = 0;
+            if (byteAt < literalsEnd)
+                byte = packed[byteAt++];
             else
                 ranOut = true;
-            ++bitAt;
-            value = value << 1 | static_cast<uint32_t>(bit);
+            value = value << 8 | byte;
         }
-        uint32_t bound = range * p >> 16;
+        uint32_t bound = p != nullptr ? (range >> 16) * *p : range >> 1;
         int bit = value < bound;
         if (bit) {
             range = bound;
         } else {
             value -= bound;
-            range -= bound;
+            range = p != nullptr ? range - bound : bound;
         }
-        adapt(p, bit);
+        if (p != nullptr)
+            adapt(*p, bit);
         return bit;
     };
     auto number = [&](uint16_t* more, uint16_t* bits) {
         int k = 1;
-        while (decide(more[k]))
+        while (decide(&more[k]))
             if (++k == kNumberBits)
                 return 0u;
         uint32_t n = 1;
         for (int j = k - 1; j >= 0; --j)
-            n = n << 1 | static_cast<uint32_t>(decide(bits[j]));
+            n = n << 1 | static_cast<uint32_t>(decide(bits == nullptr ? nullptr : &bits[j]));
         return n;
     };
     std::vector<uint8_t> out;
     bool afterCopy = true;
     uint32_t distance = 0;
     while (out.size() < size && !ranOut) {
-        if (!decide(m.copy[afterCopy])) {
-            unsigned node = 1;
-            while (node < 256)
-                node = node * 2 + static_cast<unsigned>(decide(m.literal[node]));
-            out.push_back(static_cast<uint8_t>(node));
+        if (!decide(&m.copy[afterCopy])) {
+            if (literalsEnd <= byteAt)
+                return {};
+            out.push_back(packed[--literalsEnd]);
             afterCopy = false;
             continue;
         }
-        if (afterCopy || !decide(m.sameDistance))
-            distance = number(m.distanceMore, m.distanceBit) - 1;
+        if (afterCopy || !decide(&m.sameDistance))
+            distance = number(m.distanceMore, nullptr) - 1;
         uint32_t length = number(m.lengthMore, m.lengthBit);
         if (distance == 0 || distance == 0xFFFFFFFF || length == 0 || distance > out.size() ||
             length > size - out.size())

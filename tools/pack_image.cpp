@@ -4,8 +4,9 @@
 // "vesk.com: N bytes over" when it does not fit.
 //   vesk-pack-image PROGRAM.BIN STUB.BIN OUTPUT [REPORT]
 // PROGRAM.BIN is the program as it lies in memory from offset 100h; STUB.BIN
-// leaves the first window free and ends in two words the packer fills: the
-// end of the calls to make relative again (100h: none), the unpacked end.
+// leaves the first window free and ends in three words the packer fills: the
+// end of the calls to make relative again (100h: none), the unpacked end,
+// the end of the packed stream.
 #include "common/patch_layout.h"
 #include "tools/lz_pack.h"
 
@@ -45,6 +46,9 @@ bool windowsFree(const std::vector<uint8_t>& bytes, const char* path) {
 }
 
 constexpr uint16_t kOrigin = 0x100; // where DOS loads a .COM
+// The stub unpacks from a copy of the file this far up the program's
+// segment: the program and the rule bytes after it must end below.
+constexpr size_t kCopyAt = 0x8000 + kOrigin;
 
 // The last two bytes of the image hold the CRC-16 the stub checks before it
 // unpacks anything: reflected, polynomial A001h, from 0, over every byte
@@ -115,18 +119,25 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> stub = readAll(argv[2]);
     if (!windowsFree(stub, argv[2]))
         return 1;
-    if (stub.size() < kWindows[0].to + 4) {
+    if (stub.size() < kWindows[0].to + 6) {
         std::fprintf(stderr, "%s: the stub must reach past the first rule window\n", argv[2]);
         return 1;
     }
     size_t unpackedEnd = kOrigin + program.size();
+    if (unpackedEnd + (kWindows[0].to - kWindows[0].from) + (kWindows[1].to - kWindows[1].from) >
+        kCopyAt) {
+        std::fprintf(stderr, "%s: the program reaches the copy the stub unpacks from\n", argv[1]);
+        return 1;
+    }
     // A call starts at least 6 bytes before the end.
     size_t callsEnd = makeCallsAbsolute(program) && program.size() >= 6 ? unpackedEnd - 5 : kOrigin;
-    uint8_t* words = &stub[stub.size() - 4];
-    words[0] = static_cast<uint8_t>(callsEnd);
-    words[1] = static_cast<uint8_t>(callsEnd >> 8);
-    words[2] = static_cast<uint8_t>(unpackedEnd);
-    words[3] = static_cast<uint8_t>(unpackedEnd >> 8);
+    auto setWord = [&](std::vector<uint8_t>& bytes, size_t at, size_t value) {
+        bytes[at] = static_cast<uint8_t>(value);
+        bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    const size_t words = stub.size() - 6;
+    setWord(stub, words, callsEnd);
+    setWord(stub, words + 2, unpackedEnd);
 
     std::vector<uint8_t> packed = lzPack(program);
     if (lzUnpack(packed, program.size()) != program) {
@@ -146,6 +157,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vesk.com: %zu bytes over\n", used - kChecked);
         return 1;
     }
+    setWord(image, words + 4, kOrigin + used);
     image.resize(kImageSize, 0);
     FileTypeTable rules;
     setDefaultRules(rules);
@@ -166,8 +178,13 @@ int main(int argc, char** argv) {
             std::perror(argv[4]);
             return 1;
         }
-        std::fprintf(report, "program %zu\nstub %zu\npacked %zu\nfree %zu\n", program.size(),
-                     stub.size(), packed.size(), kChecked - used);
+        // Free: what the stream may still grow by, the rule bytes it would
+        // flow around not counted.
+        size_t free = 0;
+        for (size_t i = used; i < kChecked; ++i)
+            free += inWindow(i) ? 0 : 1;
+        std::fprintf(report, "program %zu\nstub %zu\npacked %zu\nend %zu\nfree %zu\n",
+                     program.size(), stub.size(), packed.size(), used, free);
         std::fclose(report);
     }
     return 0;

@@ -65,10 +65,16 @@ void reportFailure(const Text& interpreter, const Text& reason) {
 
 } // namespace
 
+int16_t longestCommand() {
+    return kLongestCommand;
+}
+
 uint8_t runCommand(const Text& command) {
     Text interpreter = interpreterName();
-    if (interpreter.empty())
+    if (interpreter.empty()) {
+        printLine(textOf("COMSPEC is not set."));
         return kNotRun;
+    }
     if (command.length() > kLongestCommand) {
         // Cut short it would be another command.
         reportFailure(interpreter, textOf("Command too long"));

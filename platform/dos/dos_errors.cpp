@@ -8,9 +8,15 @@ struct ErrorWords {
 };
 
 constexpr ErrorWords kErrors[] = {
-    {2, "File not found"},        {3, "Path not found"},    {4, "Too many open files"},
-    {5, "Access denied"},         {6, "Invalid handle"},    {8, "Not enough memory"},
-    {11, "Invalid program file"}, {kDiskFull, "Disk full"},
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "Access denied"},
+    {6, "Invalid handle"},
+    {8, "Not enough memory"},
+    {11, "Invalid program file"},
+    {kDiskFull, "Disk full"},
+    {kFailedByHandler, "Drive not ready or write-protected"},
 };
 
 } // namespace

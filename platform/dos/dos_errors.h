@@ -5,5 +5,7 @@
 
 // What DOS reports of a write that stopped short.
 constexpr uint16_t kDiskFull = 0x27;
+// A call the critical-error handler failed (platform/dos/interrupts.S).
+constexpr uint16_t kFailedByHandler = 0x53;
 
 Text dosErrorText(uint16_t code);

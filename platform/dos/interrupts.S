@@ -60,7 +60,9 @@
 
 // EXEC (4B00h): DS:DX the program's name (EAX), ES:BX the parameter block
 // (EDX). DOS 2 keeps no register across it, not even SS:SP. Gives 0 when the
-// program ran, else the DOS error code.
+// program ran, else the DOS error code. The interpreter runs with DOS's
+// Ctrl-Break and critical-error handlers (it sets its own), and what it
+// leaves of the video mode must be an 80-column text mode for vesk.
         .section .text.dosExec, "ax"
         .globl dosExec
 dosExec:
@@ -71,8 +73,21 @@ dosExec:
         pushw   %ds
         pushw   %es
         movl    %esp, %cs:savedStack
-        movw    %dx, %bx
-        movw    %ax, %dx
+        pushw   %ax
+        pushw   %dx
+        // As the program segment prefix kept them at the start.
+        movw    $0x2523, %ax
+        ldsw    0x0e, %dx
+        int     $0x21
+        pushw   %cs
+        popw    %ds
+        movw    $0x2524, %ax
+        ldsw    0x12, %dx
+        int     $0x21
+        pushw   %cs
+        popw    %ds
+        popw    %bx
+        popw    %dx
         pushw   %ds
         popw    %es
         movw    $0x4b00, %ax
@@ -82,7 +97,29 @@ dosExec:
         movl    %cs:savedStack, %esp
         jc      1f
         xorw    %ax, %ax
-1:      popw    %es
+1:      pushw   %ax
+        call    installHandlers
+        // An EGA's or VGA's 43 or 50 rows are mode 3 too, and stay.
+        movb    $0x0f, %ah
+        int     $0x10
+        andb    $0x7f, %al // bit 7: the screen was not cleared
+        cmpb    $80, %ah
+        jne     2f
+        cmpb    $7, %al
+        je      3f
+        orb     $1, %al
+        cmpb    $3, %al
+        je      3f
+        // Mode 3, or 7 where the adapter is a monochrome one.
+2:      movw    $0x40, %ax
+        movw    %ax, %es
+        movw    $3, %ax
+        cmpb    $0xb4, %es:0x63
+        jne     4f
+        movb    $7, %al
+4:      int     $0x10
+3:      popw    %ax
+        popw    %es
         popw    %ds
         movzwl  %ax, %eax
         popl    %ebp
@@ -94,3 +131,32 @@ dosExec:
         .section .bss.savedStack, "aw", @nobits
 savedStack:
         .skip 4
+
+
+// Vesk's own Ctrl-Break (23h) and critical-error (24h) handlers. DOS puts
+// back the ones it had from the program segment prefix when vesk ends.
+        .section .text.installHandlers, "ax"
+        .globl installHandlers
+installHandlers:
+        movw    $0x2523, %ax
+        movw    $keepRunning, %dx
+        int     $0x21
+        movw    $0x2524, %ax
+        movw    $answerFail, %dx
+        int     $0x21
+        ret
+
+// A critical error in one of vesk's own calls fails that call, which then
+// gives its neutral result: no "Abort, Retry, Fail?" over the screen, no end
+// without the screen put back. Where DOS does not offer Fail (AH bit 3;
+// before DOS 3.1) the error is ignored rather than the program aborted.
+        .globl answerFail
+answerFail:
+        movb    $3, %al
+        testb   $0x08, %ah
+        jnz     keepRunning
+        movb    $0, %al
+// Ctrl-Break in a DOS call: the call goes on.
+        .globl keepRunning
+keepRunning:
+        iretw

@@ -24,6 +24,8 @@ void videoInterrupt(DosRegisters& r);
 void keyboardInterrupt(DosRegisters& r);
 void dosInterrupt(DosRegisters& r);
 uint16_t dosExec(const char* program, void* parameterBlock);
+// Vesk's own Ctrl-Break and critical-error handlers.
+void installHandlers();
 }
 
 // A DOS call with AX set; false when it reports an error (carry set), whose

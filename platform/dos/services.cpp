@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/text_buffer.h"
+#include "platform/dos/usage/usage.h"
 
 namespace {
 
@@ -41,6 +42,18 @@ void startPlatform(int, char**) {
     r.bx = 0x1000;
     r.es = ownSegment();
     dosInterrupt(r);
+    // "/?" and nothing else, after the blanks DOS leaves before it.
+    const uint8_t* tail = prefixByte(kTailCount);
+    uint8_t i = 1;
+    while (i <= tail[0] && tail[i] == ' ')
+        ++i;
+    if (tail[0] == i + 1 && tail[i] == '/' && tail[i + 1] == '?') {
+        r.ax = 0x0900;
+        r.dx = nearAddress(kUsage);
+        dosInterrupt(r);
+        endProgram(0);
+    }
+    installHandlers();
 }
 
 Text commandTail() {

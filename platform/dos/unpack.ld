@@ -1,6 +1,6 @@
-/* The start of the packed vesk.com (platform/dos/unpack.S): the processor
-   check and the code that runs from the file as loaded lie before the first
-   rule window, the rest of the start after it; the packed program follows
+/* The start of the packed vesk.com (platform/dos/unpack.S): the file's
+   check, the processor check and the code that runs from the file as loaded
+   lie before the first rule window, the rest of the start after it; the packed program follows
    (tools/pack_image.cpp), the last two words are the packer's. */
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
@@ -9,6 +9,7 @@ INCLUDE rule_windows.inc
 SECTIONS {
   . = 0x100;
   .image : SUBALIGN(1) {
+    KEEP(*(.start.check))
     KEEP(*(.start.cpu))
     KEEP(*(.start))
     ASSERT(ABSOLUTE(.) <= 0x100 + colour_window, "the start runs into the first rule window");

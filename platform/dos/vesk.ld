@@ -24,10 +24,10 @@ SECTIONS {
     *(COMMON)
     __bss_end = .;
   }
-  /* The stack grows down from the top of the segment; vesk keeps its
-     records there (about 31 KB) and, while it reads its rules, a copy of
-     the image (9 KB): 43 KB measured at the deepest. */
-  __stack_reserve = 0xB000;
+  /* The stack grows down from the top of the segment; while vesk reads its
+     rules it holds a copy of the image there (9 KB): 12 KB measured at the
+     deepest when the records (about 31 KB, now in .bss) were there too. */
+  __stack_reserve = 0x4000;
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }
 

@@ -45,6 +45,11 @@ uint8_t runCommand(const Text& command) {
     return state().commandStatus;
 }
 
+// A test's lines are bounded by the screen and a text alone.
+int16_t longestCommand() {
+    return Text::capacity();
+}
+
 void printError(const Text& line) {
     state().errors += std::string(host::bytesOf(line)) + "\n";
 }

@@ -38,6 +38,11 @@ void redrawAfterCursor() {
 
 } // namespace
 
+// The shell takes any line a text can hold.
+int16_t longestCommand() {
+    return Text::capacity();
+}
+
 uint8_t runCommand(const Text& command) {
     host::LocaleText locale;
     std::string line = locale.fromPc(host::bytesOf(command));

@@ -1,13 +1,15 @@
 """The DOS vesk running commands in DOSBox through the interpreter COMSPEC
-names: the pause, cd without one, the interactive interpreter, and the one
-line when the interpreter cannot be started."""
+names: the pause, cd without one, the interactive interpreter, the one
+line when the interpreter cannot be started or COMSPEC is not set, the
+line no longer than a command can be, and the text mode a command left."""
 
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dosbox_harness import DUMP, ENTER, ESC, PAUSE, DosDrive, entry, line, listing  # noqa: E402
+from dosbox_harness import (DUMP, ENTER, ESC, LEFT, PAUSE, DosDrive, entry, line,  # noqa: E402
+                            listing, text)
 
 
 class Commands(unittest.TestCase):
@@ -26,6 +28,16 @@ class Commands(unittest.TestCase):
                                              entry("BETA.TXT").rstrip()])
         self.assertEqual((after.row(3), after.cursor), ("C:\\WORK>", (3, 10)))
         self.assertNotIn(PAUSE, "\n".join(after.rows()))
+
+    def test_the_line_holds_no_more_than_a_command_can(self):
+        # 71 characters to column 80, then inserts after "echo ": the line
+        # stops at the 122 characters " /C " leaves of the interpreter's tail.
+        keys = text("echo " + "x" * 66) + [LEFT] * 65 + text("y" * 66)
+        run = self.drive.run(keys + [ENTER, DUMP, ENTER, ENTER])
+        shown = "".join(run.screens[0].rows())
+        self.assertIn("y" * 51 + "x" * 66, shown)
+        self.assertNotIn("y" * 52, shown)
+        self.assertNotIn("too long", shown)
 
     def test_cd_rebuilds_the_prompt_without_a_pause(self):
         self.drive.make_files("TOP.TXT", "SUB\\DEEP.TXT")
@@ -83,14 +95,24 @@ class Commands(unittest.TestCase):
         self.assertEqual(run.final.exit_code, 0)
 
     def test_without_an_interpreter_one_line_says_so(self):
-        self.drive.make_files("ONE.TXT")
-        run = self.drive.run(line("copy ONE.TXT TWO.TXT") + [DUMP, ENTER, ESC, ENTER],
-                             before=["set COMSPEC=C:\\NONE.COM"])
-        paused = run.screens[0]
-        self.assertEqual(paused.rows()[3:5],
-                         ["vesk: cannot start C:\\NONE.COM: File not found", PAUSE])
-        self.assertFalse(os.path.exists(os.path.join(run.root, "WORK", "TWO.TXT")))
-        self.assertEqual(run.final.exit_code, 0)
+        for setting, said in (("C:\\NONE.COM", "vesk: cannot start C:\\NONE.COM: File not found"),
+                              ("", "COMSPEC is not set.")):
+            self.drive.make_files("ONE.TXT")
+            run = self.drive.run(line("copy ONE.TXT TWO.TXT") + [DUMP, ENTER, ESC, ENTER],
+                                 before=["set COMSPEC=" + setting])
+            paused = run.screens[0]
+            self.assertEqual(paused.rows()[3:5], [said, PAUSE], setting)
+            self.assertFalse(os.path.exists(os.path.join(run.root, "WORK", "TWO.TXT")))
+            self.assertEqual(run.final.exit_code, 0)
+
+    def test_a_command_that_leaves_40_columns_gets_the_80_column_listing_back(self):
+        # mov ax,1; int 10h; int 20h
+        with open(os.path.join(self.drive.root, "WORK", "MODE40.COM"), "wb") as f:
+            f.write(b"\xb8\x01\x00\xcd\x10\xcd\x20")
+        run = self.drive.run(line("MODE40") + [ENTER, DUMP, ENTER])
+        after = run.screens[0]
+        self.assertEqual(after.row(1), entry("MODE40.COM").rstrip())
+        self.assertEqual((after.row(3), after.cursor), ("C:\\WORK>", (3, 10)))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 """A damaged vesk.com in DOSBox: a byte changed anywhere in the packed
-program is caught before anything is unpacked, with one line and exit code
-1, never a hang (DOSBox is killed when a run outlasts its time); an intact
+program, or bytes added after the image, are caught before anything is
+unpacked, with one line and exit code 1, never a hang (DOSBox is killed when a run outlasts its time); an intact
 image with other rules still starts."""
 
 import os
@@ -21,8 +21,7 @@ def packed_part():
     rule windows), from the packer's report."""
     with open(os.path.join(build_dir(), "vesk-dos-size.txt")) as f:
         figures = dict(line.split() for line in f)
-    end = IMAGE_SIZE - 2 - int(figures["free"])
-    return [i for i in range(int(figures["stub"]), end)
+    return [i for i in range(int(figures["stub"]), int(figures["end"]))
             if not any(a <= i < b for a, b in WINDOWS)]
 
 
@@ -51,6 +50,13 @@ class DamagedImage(unittest.TestCase):
             after = rows[rows.index(DAMAGED) + 1:]
             self.assertEqual([r for r in after if r], [], "byte %d\n%s" % (at, run.final))
             self.assertEqual(run.final.exit_code, 1, "byte %d" % at)
+
+    def test_bytes_after_the_image_are_damage_too(self):
+        for extra in (1, 2, 3000):
+            run = self.run_with(self.image + bytes(extra))
+            self.assertIsNotNone(run.final, extra)
+            self.assertIn(DAMAGED, run.final.rows(), "%d\n%s" % (extra, run.final))
+            self.assertEqual(run.final.exit_code, 1, extra)
 
     def test_the_rule_windows_and_the_check_leave_an_intact_image_running(self):
         changed = bytearray(self.image)

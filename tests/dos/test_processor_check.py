@@ -1,5 +1,5 @@
-"""The processor check at the start of vesk.com and vesk-mod.com, read as
-an 8086 reads it: every path that an 8086 or a 286 can take from the first
+"""The processor check at the start of vesk.com and vesk-mod.com (in
+vesk.com after the file's own check), read as an 8086 reads it: every path that an 8086 or a 286 can take from the first
 byte, up to where a 386 goes on into the program and on the way to the
 refusal and the exit, is 8086 code, and the way out shows the line and ends
 with exit code 1. The images are disassembled in 8086 mode by objdump, then
@@ -38,6 +38,8 @@ except ImportError:
 
 IMAGES = (("vesk.com", "vesk-unpack.elf"), ("vesk-mod.com", "vesk-mod-dos.elf"))
 REFUSAL = "This program needs a 386 or later\r\n"
+# vesk.com checks its CRC before the processor, with 8086 code too.
+DAMAGED = "vesk.com is damaged.\r\n"
 
 
 def symbol(elf, name):
@@ -158,7 +160,7 @@ def emulate(image, processor, decided):
         code = bytes(uc.mem_read(address, size))
         state["run"].append((address, code))
         state["pushed"] = code == b"\x9c"
-        if len(state["run"]) > 1000:
+        if len(state["run"]) > 500_000:
             uc.emu_stop()
 
     def on_interrupt(uc, number, _):
@@ -190,7 +192,8 @@ class ProcessorCheck(unittest.TestCase):
             self.assertTrue(reached, "%s: a 386 never gets past the check\n%s" % (image, listing))
             self.assertTrue(exits, "%s: the refusal never ends the program\n%s" % (image, listing))
             for shown, code in exits:
-                self.assertEqual((shown, code), ((REFUSAL,), 1), image)
+                self.assertIn((shown, code), (((REFUSAL,), 1), ((DAMAGED,), 1)), image)
+            self.assertIn(((REFUSAL,), 1), exits, image)
 
     def test_run_as_each_processor_only_a_386_gets_past(self):
         if unicorn is None:

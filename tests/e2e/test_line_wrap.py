@@ -1,7 +1,8 @@
 """Command lines that reach column 80 on a real terminal: console output
 past the last column goes on at the start of the next row, and on a
 terminal of 24 rows the screen is the PC's 25 rows seen through a window
-that follows the cursor, so the page and the prompt stay right."""
+that follows the cursor, so the page and the prompt stay right; a line
+never reaches the screen's last cell, so it never scrolls."""
 
 import os
 import sys
@@ -100,6 +101,21 @@ class LineWrap(InTemporaryDirectory):
         self.wait_screen(t, self.page(2), (24, 10), "PgDn")
         t.send_keys("Home")
         self.wait_screen(t, self.page(1), (24, 10), "Home")
+
+    def test_inserting_stops_short_of_the_screens_last_cell(self):
+        t = self.start(25, files=140)
+        self.wait_screen(t, self.page(1), (24, 10), "the first page")
+        # Inserts take the cursor to column 80; Left brings it back for more.
+        t.send_text("a" * 70 + "X")
+        t.send_keys(*["Left"] * 69)
+        t.send_text("b" * 69)
+        t.send_keys(*["Left"] * 80)
+        t.send_text("c" * 30)
+        # 150 characters: to column 79 of row 25, the last cell left blank.
+        line = "c" * 10 + "a" + "b" * 69 + "a" * 69 + "X"
+        rows = self.page(1)[:23] + [PROMPT + line[:71], line[71:]]
+        self.wait_screen(t, rows, (24, 20), "the line up to the last cell")
+        self.assertEqual(len(t.text_rows()[24]), 79)
 
 
 if __name__ == "__main__":

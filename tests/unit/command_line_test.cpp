@@ -175,5 +175,25 @@ TEST_F(Editing, TheLineStopsGrowingAtTheCapacityOfAText) {
     EXPECT_EQ(state().line.text.at(Text::capacity()), 'x');
 }
 
+// With 140 entries the command row is 24: inserting inside the line grows
+// it onto row 25, but never into its last cell, whose printing would scroll
+// the listing and the prompt up a row.
+TEST_F(Editing, TheLineStopsShortOfTheScreensLastCell) {
+    fillEntries(140);
+    showFirstPage();
+    ASSERT_EQ(state().view.commandRow, 24);
+    const std::string firstRow = memory::rowText(1);
+    // Inserts take the cursor to column 80; Left brings it back for more.
+    ASSERT_EQ(runKeys(typed(kToColumn79 + "X") + repeated(kLeft, 69) + typed(std::string(69, 'b')) +
+                      repeated(kLeft, 80) + typed(std::string(30, 'c'))),
+              kScriptRanOut);
+    // Row 24 from column 10 and row 25 to column 79.
+    EXPECT_EQ(state().line.text.length(), 71 + 79);
+    EXPECT_EQ(memory::rowText(1), firstRow);
+    EXPECT_EQ(memory::rowText(24).substr(0, 9), "C:\\WORK> ");
+    EXPECT_EQ(memory::rowText(25).substr(78), "X ");
+    EXPECT_EQ(memory::cursor().row, 24);
+}
+
 } // namespace
 } // namespace ui_test

@@ -187,13 +187,17 @@ const char* const kSub = "C:\\WORK\\SUB> ";
 INSTANTIATE_TEST_SUITE_P(
     DirectoryStays, AfterCommand,
     ::testing::Values(Command{kDrive, "shell", "", "", 0, kDrive, true},
-                      Command{kDrive, "SHELL", "SHELL", "", 0, kDrive, true},
+                      // The keywords take either letter case.
+                      Command{kDrive, "SHELL", "", "", 0, kDrive, true},
+                      Command{kDrive, "sHeLl", "", "", 0, kDrive, true},
                       Command{kDrive, "shell ", "shell ", "", 0, kDrive, true},
                       Command{kDrive, "dir", "dir", "", 0, kDrive, true},
                       Command{kDrive, "dir", "dir", "", 1, kDrive, true},
                       Command{kDrive, "   ", "   ", "", 0, kDrive, true},
                       Command{kDrive, "cd", "cd", "", 0, kDrive, false},
-                      Command{kDrive, "CD sub", "CD sub", "", 0, kDrive, true},
+                      Command{kDrive, "CD sub", "CD sub", "", 0, kDrive, false},
+                      Command{kDrive, "cD", "cD", "", 0, kDrive, false},
+                      Command{kDrive, "Cx", "Cx", "", 0, kDrive, true},
                       Command{kDrive, "D: ", "D: ", "", 0, kDrive, true},
                       Command{kDrive, "D:\\", "D:\\", "", 0, kDrive, true},
                       // A directory line that failed: the message stays readable.
@@ -217,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the prompt too, and still pauses.
         Command{kDrive, "pushd sub", "pushd sub", "C:\\WORK\\SUB", 0, kSub, true},
         Command{kDrive, "true && cd sub", "true && cd sub", "C:\\WORK\\SUB", 0, kSub, true},
-        Command{kDrive, "CD sub", "CD sub", "C:\\WORK\\SUB", 0, kSub, true},
+        Command{kDrive, "CD sub", "CD sub", "C:\\WORK\\SUB", 0, kSub, false},
         Command{kDrive, "shell", "", "C:\\WORK\\SUB", 0, kSub, true},
         Command{kDrive, "cd sub; false", "cd sub; false", "C:\\WORK\\SUB", 1, kSub, true},
         Command{"LABEL C:\\WORK> ", "cd sub", "cd sub", "C:\\WORK\\SUB", 0, "LABEL C:\\WORK\\SUB> ",
