@@ -2,7 +2,7 @@
 # Builds vesk and runs every test: the logic in-process, the POSIX backend,
 # the real programs end to end in tmux, the DOS programs in DOSBox; then the
 # unit tests again under the address and undefined-behaviour sanitizers; then
-# the web page in Chromium.
+# the web page in Chromium and the Windows programs under wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/ensure-packages.sh
@@ -31,6 +31,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
 cmake --workflow --preset default
 cmake --workflow --preset sanitize
+
+# The Windows programs, cross-built with mingw-w64 and tested under wine
+# where those install.
+if ensure_windows_toolchain; then
+    cmake --workflow --preset windows
+else
+    echo "mingw-w64 or 64-bit wine cannot be installed here: the Windows programs are not built"
+fi
 
 # The web page and its tests in a real browser, where node, npm and
 # chromium are installed (npm ci needs the npm registry).

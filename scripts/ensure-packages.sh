@@ -62,3 +62,25 @@ ensure_dos_toolchain() {
     x86_64-*) ensure_packages "/usr/include/$multiarch/gnu/stubs-32.h:g++-multilib" ;;
     esac
 }
+
+# The Windows programs need mingw-w64 and 64-bit wine, on x86-64 alone; never
+# wine32 or the i386 architecture, which upgrade dozens of system packages.
+# False where they are missing and cannot be installed.
+ensure_windows_toolchain() {
+    [ "$(uname -m)" = x86_64 ] || return 1
+    local needed=(x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64 wine:wine
+        /usr/lib/wine/wine64:wine64 wineserver:wine Xvfb:xvfb)
+    if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
+        local item check
+        for item in "${needed[@]}"; do
+            check=${item%%:*}
+            if [ "${check#/}" != "$check" ]; then
+                [ -e "$check" ] || return 1
+            else
+                command -v "$check" >/dev/null 2>&1 || return 1
+            fi
+        done
+        return 0
+    fi
+    ensure_packages "${needed[@]}"
+}
