@@ -272,7 +272,7 @@ class RuleImage(Case):
 
 class Modifier(Case):
     def start_mod(self, pane, path):
-        pane.line(dos_path(VESK_MOD) + ' "' + dos_path(path) + '"')
+        pane.line("vesk-mod.exe" + ' "' + dos_path(path) + '"')
         self.wait_cursor_row(pane, QUESTION)
 
     def change(self, pane, k, colour):
@@ -305,7 +305,7 @@ class Modifier(Case):
         with open(os.path.join(directory, "VESK.COM"), "wb") as f:
             f.write(image())
         pane = self.pane(directory)
-        pane.line(dos_path(VESK_MOD))
+        pane.line("vesk-mod.exe")
         self.wait_cursor_row(pane, QUESTION)
         self.change(pane, 1, 4)
         self.save(pane)
@@ -370,7 +370,7 @@ class Modifier(Case):
         for path, reason in cases:
             with self.subTest(path=os.path.basename(path)):
                 pane.line("cls")
-                pane.line(dos_path(VESK_MOD) + ' "' + dos_path(path) + '"')
+                pane.line("vesk-mod.exe" + ' "' + dos_path(path) + '"')
                 out = self.wait_joined(pane, "vesk-mod: " + dos_path(path) + ": ")
                 self.assertIn("Not the correct version.", out)
                 if reason is not None:

@@ -80,7 +80,7 @@ class WineConsole(unittest.TestCase):
         # The window goes down the buffer before vesk starts...
         self.type("cmd.exe", "for /l %i in (1,1,40) do @echo line %i\r")
         self.cells("cmd.exe", lambda c: c.row(25) == prompt, "cmd's prompt after its output")
-        self.type("cmd.exe", dos_path(VESK) + "\r")
+        self.type("cmd.exe", "vesk.exe\r")
         first = self.cells("vesk.exe", lambda c: c.row(3) == prompt, "vesk's first frame")
         self.assertEqual(first.buffer, (80, 150))
         self.assertGreater(first.window[1], 0)

@@ -64,7 +64,10 @@ class Wine:
             self.env.pop(name, None)
         if display is not None:
             self.env["DISPLAY"] = display
-        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all",
+        # The programs are typed by name, found through WINEPATH: a full path
+        # from a deep build folder would wrap cmd's command row past column
+        # 80, and the prompt row vesk reads back would be its tail.
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEPATH=dos_path(BUILD),
                         # No dialogue offering to install Mono or Gecko.
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self._make_prefix()
@@ -205,7 +208,8 @@ class Pane:
         """Starts a program from cmd's prompt and waits for its first screen
         (its cursor off cmd's command row)."""
         before = self.screen()
-        self.line((dos_path(program) + " " + arguments).rstrip())
+        name = os.path.basename(program) if os.path.dirname(program) == BUILD else dos_path(program)
+        self.line((name + " " + arguments).rstrip())
         return before
 
     def start_vesk(self, arguments=""):
