@@ -1,6 +1,8 @@
 # Removes what `cmake --install` put down, as its manifest lists it, then
-# the directories of vesk's own (share/vesk, share/doc/vesk) once empty.
-# Run as: cmake -DMANIFEST=install_manifest.txt -P uninstall.cmake
+# the directories of vesk's own (share/vesk, share/doc/vesk) and those the
+# install made (DIRECTORIES lists them), each once it is empty.
+# Run as: cmake -DMANIFEST=install_manifest.txt
+#   -DDIRECTORIES=install_directories.txt -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (run cmake --install first).")
 endif()
@@ -29,6 +31,12 @@ foreach(file IN LISTS listed)
     get_filename_component(dir "${dir}" DIRECTORY)
   endwhile()
 endforeach()
+if(DIRECTORIES AND EXISTS "${DIRECTORIES}")
+  file(STRINGS "${DIRECTORIES}" made)
+  foreach(dir IN LISTS made)
+    list(APPEND own_directories "$ENV{DESTDIR}${dir}")
+  endforeach()
+endif()
 list(REMOVE_DUPLICATES own_directories)
 # Deepest first, so a parent is empty when its turn comes.
 list(SORT own_directories)
@@ -40,3 +48,7 @@ foreach(dir IN LISTS own_directories)
     file(REMOVE_RECURSE "${dir}")
   endif()
 endforeach()
+# What it recorded is done with.
+if(DIRECTORIES)
+  file(REMOVE "${DIRECTORIES}")
+endif()

@@ -1,6 +1,7 @@
 #include "platform/host/whole_io.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace host {
@@ -29,6 +30,15 @@ bool writeFully(int fd, const void* bytes, std::size_t count, off_t at) {
         ssize_t n = at < 0 ? write(fd, next, count) : pwrite(fd, next, count, at);
         if (n < 0 && errno == EINTR)
             continue;
+        // A descriptor another program made non-blocking (a terminal, say)
+        // is given a second to take more.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            struct pollfd p = {fd, POLLOUT, 0};
+            if (poll(&p, 1, 1000) > 0)
+                continue;
+            errno = EAGAIN;
+            return false;
+        }
         if (n < 0)
             return false;
         if (n == 0) {

@@ -62,5 +62,12 @@ uint8_t runCommand(const Text& command) {
         // nothing ran, and why.
         printLine(host::textOfBytes(locale.toPc(run.failure)));
     }
+    if (!run.directoryLost.empty()) {
+        // A step that failed: a cd that worked is not followed, so the pause
+        // that follows a failed step keeps the line on the screen.
+        printLine(host::textOfBytes(locale.toPc(run.directoryLost)));
+        if (run.status == 0)
+            return 1;
+    }
     return static_cast<uint8_t>(run.status);
 }

@@ -15,6 +15,9 @@ struct InterpreterRun {
     int status = 127;
     // When it could not be started: which interpreter and why, one line.
     std::string failure;
+    // When it ran but the directory it ended in could not be followed (no
+    // temporary file for its report could be made anywhere): why, one line.
+    std::string directoryLost;
 };
 
 // The signals vesk ignores while a command runs, as system(3) does, from

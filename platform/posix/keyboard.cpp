@@ -1,9 +1,11 @@
 #include "platform/posix/keyboard.h"
 #include "platform/cells/line_input.h"
 #include "platform/posix/key_decoder.h"
+#include "platform/posix/line_reads.h"
 #include "platform/posix/terminal.h"
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,6 +31,10 @@ constexpr int kReportWaitMs = 3000;
 
 using Clock = std::chrono::steady_clock;
 
+long long millisecondsUntil(Clock::time_point when) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+}
+
 // How much of a paste marker was given up when its rest was late; 0 once
 // bytes that complete it would come too late to make it a marker.
 size_t markerSeen(posix::KeyboardInput& k) {
@@ -48,16 +54,36 @@ posix::DecodeOptions options(posix::TerminalSession& s, bool final) {
     return o;
 }
 
+// The bytes read and not yet decoded. Decoded ones are only counted off, so
+// that a long read is not moved once for each of its keys.
+const uint8_t* untaken(const posix::KeyboardInput& k) {
+    return reinterpret_cast<const uint8_t*>(k.pending.data()) + k.pendingTaken;
+}
+size_t untakenCount(const posix::KeyboardInput& k) {
+    return k.pendingTaken < k.pending.size() ? k.pending.size() - k.pendingTaken : 0;
+}
+void take(posix::KeyboardInput& k, size_t count) {
+    k.pendingTaken += count;
+    if (k.pendingTaken >= k.pending.size()) {
+        k.pending.clear();
+        k.pendingTaken = 0;
+    }
+}
+
 // How much of a paste marker the pending bytes begin, after what was seen.
 size_t markerBegun(posix::KeyboardInput& k) {
-    const std::string& p = k.pending;
-    return posix::pasteMarkerBegun(reinterpret_cast<const uint8_t*>(p.data()), p.size(),
-                                   markerSeen(k), k.inPaste);
+    return posix::pasteMarkerBegun(untaken(k), untakenCount(k), markerSeen(k), k.inPaste);
 }
 
 posix::Decoded decodePending(const posix::KeyboardInput& k, const posix::DecodeOptions& o) {
-    const std::string& p = k.pending;
-    return posix::decodeKey(reinterpret_cast<const uint8_t*>(p.data()), p.size(), o);
+    return posix::decodeKey(untaken(k), untakenCount(k), o);
+}
+
+// Keys already read are taken without a frame for each: the screen is
+// shown before any wait for more.
+bool awaitInput(int waitMs) {
+    posix::renderIfChanged();
+    return posix::fillInput(waitMs);
 }
 
 // The next key; keyNone when none came within `waitMs`.
@@ -67,34 +93,42 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
         posix::takeSignalsOnceStarted();
         if (k.skippingSequence) {
             bool ended = false;
-            std::string& p = k.pending;
-            p.erase(0, posix::sequenceRestLength(reinterpret_cast<const uint8_t*>(p.data()),
-                                                 p.size(), ended));
+            take(k, posix::sequenceRestLength(untaken(k), untakenCount(k), ended));
             // Like any sequence, its rest comes at once or not at all.
-            if (!ended && !s.inputEnded && posix::fillInput(kEscapeWaitMs))
+            if (!ended && !s.inputEnded && awaitInput(kEscapeWaitMs))
                 continue;
             k.skippingSequence = false;
         }
         posix::Decoded d = decodePending(k, options(s, false));
         size_t givenUp = 0;
-        if (d.status == posix::Decoded::incomplete && !k.pending.empty()) {
+        if (d.status == posix::Decoded::incomplete && untakenCount(k) != 0) {
             // A sequence has begun: its rest comes at once, or not at all;
             // within a paste an ESC, and outside `ESC [ 200`, can only be a
             // paste marker, which is worth a longer wait.
             const size_t begun = markerBegun(k);
+            // Bytes that go on from a beginning given up wait for the rest
+            // as long as that beginning counts, however the marker is split.
+            const size_t seen = markerSeen(k);
+            if (seen != 0 && begun == seen + untakenCount(k) && !s.inputEnded) {
+                const long long left = millisecondsUntil(k.markerSeenUntil);
+                if (left > 0) {
+                    awaitInput(static_cast<int>(left));
+                    continue;
+                }
+            }
             const bool onlyMarker =
                 begun > 0 && (k.inPaste || begun >= posix::kPasteMarkerLength - 1);
-            if (!s.inputEnded && posix::fillInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
+            if (!s.inputEnded && awaitInput(onlyMarker ? kPasteMarkerWaitMs : kEscapeWaitMs))
                 continue;
             d = decodePending(k, options(s, true));
-            if (d.length == k.pending.size())
+            if (d.length == untakenCount(k))
                 givenUp = begun;
         }
         if (d.status != posix::Decoded::incomplete) {
             k.markerSeen = givenUp;
             if (givenUp != 0) // read only while a beginning counts
                 k.markerSeenUntil = Clock::now() + std::chrono::milliseconds(kPasteMarkerWaitMs);
-            k.pending.erase(0, d.length);
+            take(k, d.length);
             k.skippingSequence = d.status == posix::Decoded::overlong;
             if (d.status == posix::Decoded::pasteStart || d.status == posix::Decoded::pasteEnd)
                 k.inPaste = d.status == posix::Decoded::pasteStart;
@@ -108,8 +142,30 @@ KeyEvent nextKey(posix::TerminalSession& s, int waitMs) {
         }
         if (s.inputEnded)
             return KeyEvent{keyInputEnded, 0};
-        if (!posix::fillInput(waitMs))
+        // A paste whose end never comes ends once nothing has come for as
+        // long as a marker may take (and the beginning of its end no longer
+        // counts), what it brought typed.
+        int wait = waitMs;
+        bool pasteWait = false;
+        if (k.inPaste) {
+            Clock::time_point until = k.lastInput + std::chrono::milliseconds(kPasteMarkerWaitMs);
+            if (markerSeen(k) != 0)
+                until = std::max(until, k.markerSeenUntil);
+            const long long left = millisecondsUntil(until);
+            if (left <= 0) {
+                k.inPaste = false;
+                k.markerSeen = 0;
+                continue;
+            }
+            pasteWait = waitMs < 0 || left < waitMs;
+            if (pasteWait)
+                wait = static_cast<int>(left);
+        }
+        if (!awaitInput(wait)) {
+            if (pasteWait && !s.inputEnded)
+                continue;
             return KeyEvent{s.inputEnded ? keyInputEnded : keyNone, 0};
+        }
     }
 }
 
@@ -154,14 +210,19 @@ bool fillInput(int milliseconds) {
     }
     if (ready <= 0)
         return false; // timed out, or a signal came: the caller looks again
-    // Not from a terminal, one byte at a time: what follows the line of a
-    // command stays for the command to read, as in the PC's key buffer. The
-    // rest of an overlong sequence is thrown away whole, as fast as it comes.
+    // Not from a terminal, never past a line end: what follows the line of
+    // a command stays for the command to read, as in the PC's key buffer.
+    // The rest of an overlong sequence is thrown away whole, as fast as it
+    // comes.
     char buffer[4096];
     const bool whole = t.inputIsTerminal || k.skippingSequence;
-    ssize_t n = ::read(STDIN_FILENO, buffer, whole ? sizeof buffer : 1);
+    ssize_t n = whole ? ::read(STDIN_FILENO, buffer, sizeof buffer)
+                      : readToLineEnd(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
+        k.pending.erase(0, k.pendingTaken);
+        k.pendingTaken = 0;
         k.pending.append(buffer, static_cast<size_t>(n));
+        k.lastInput = Clock::now();
         return true;
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
@@ -181,6 +242,8 @@ bool askCursorPosition(int& row, int& column) {
     for (;;) {
         // An answer left over from an earlier question would be the wrong
         // one: each is taken in turn, the last is this question's.
+        k.pending.erase(0, k.pendingTaken);
+        k.pendingTaken = 0;
         while (k.reportsAwaited > 0 && takeCursorReport(k.pending, t.options.utf8, row, column)) {
             --k.reportsAwaited;
             t.answersReports = true;
@@ -198,7 +261,6 @@ bool askCursorPosition(int& row, int& column) {
 } // namespace posix
 
 KeyEvent readKey() {
-    posix::renderIfChanged();
     return nextKey(posix::session(), kIdleWaitMs);
 }
 
@@ -210,8 +272,7 @@ KeyEvent pollKey() {
 Text readLine() {
     posix::TerminalSession& s = posix::session();
     Text line;
-    do
-        posix::renderIfChanged();
-    while (!cells::editLine(s.screen, line, nextKey(s, kIdleWaitMs)));
+    while (!cells::editLine(s.screen, line, nextKey(s, kIdleWaitMs))) {
+    }
     return line;
 }

@@ -10,8 +10,9 @@ namespace posix {
 
 // What the decoding keeps between one key and the next.
 struct KeyboardInput {
-    // Bytes read but not yet decoded.
+    // Bytes read but not yet decoded, after the first `pendingTaken`.
     std::string pending;
+    size_t pendingTaken = 0;
     // The rest of an overlong escape sequence is still to be skipped.
     bool skippingSequence = false;
     bool inPaste = false; // between a bracketed paste's start and end
@@ -19,6 +20,8 @@ struct KeyboardInput {
     // until when bytes that complete it still make it a marker.
     size_t markerSeen = 0;
     std::chrono::steady_clock::time_point markerSeenUntil;
+    // When keyboard bytes last came.
+    std::chrono::steady_clock::time_point lastInput;
     // Cursor position reports asked for and not yet seen: one that comes
     // after its wait is dropped when it arrives, never taken for a key.
     int reportsAwaited = 0;

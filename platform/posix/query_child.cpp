@@ -1,4 +1,5 @@
 #include "platform/posix/query_child.h"
+#include "platform/host/whole_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,14 +77,9 @@ bool startQuery(QueryChild& child, const std::vector<std::string>& argv, bool ta
 }
 
 void sendQuery(QueryChild& child, const std::string& question) {
-    size_t sent = 0;
-    while (child.input >= 0 && sent < question.size()) {
-        ssize_t n = write(child.input, question.data() + sent, question.size() - sent);
-        if (n > 0)
-            sent += static_cast<size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            break; // it is gone: takeAnswer finds out how
-    }
+    // A child that is gone fails the write: takeAnswer finds out how.
+    if (child.input >= 0)
+        host::writeFully(child.input, question.data(), question.size());
     closeEnd(child.input);
     child.deadline = Clock::now() + kAnswerTime;
 }

@@ -58,23 +58,37 @@ void renderIfChanged();
 // tmux's answer), then the signals seen since the last look: a resize is
 // applied to the screen, a hang-up ends the input.
 void takeSignalsOnceStarted();
-// The signals whose handlers only leave a note for takeSignalsOnceStarted,
-// and whether one has been left and not yet taken.
-void noteSignals(sigset_t& set);
-bool signalsNoted();
 // Before a child process: everything rendered, the terminal as the user had
 // it (cooked mode, cursor shown, the real cursor where vesk's cursor is).
 void suspendTerminal();
 // After it: raw mode again, the cursor position asked from the terminal;
 // the cells under the child's output are treated as unknown, not repainted.
 void resumeTerminal();
+// Raw mode as it is now, and on again after a stop when the user's mode
+// was saved. Async-signal-safe.
+bool rawModeOn();
+void resumeRawMode();
+
+// signal_handlers.cpp
+// The handlers of every signal vesk catches; those of a resize, a stop and
+// a continue only `forATerminal`.
+void installSignalHandlers(bool forATerminal);
 // The terminal hung up (safe to ask at any time, also while a child runs).
 bool terminalHungUp();
+// The signals whose handlers only leave a note for takeSignalsOnceStarted,
+// and whether one has been left and not yet taken.
+void noteSignals(sigset_t& set);
+bool signalsNoted();
+// A continue (or a resize) noted since the last look, the note taken.
+bool takeContinued();
+bool takeResized();
 
-// command_runner.cpp
-// Ends the command that runs, if any, as a hang-up would, and takes the
-// terminal back from it. Async-signal-safe: for the fatal-signal handler.
-void endRunningCommand();
+// child_process.cpp
+// Ends the command that runs, if any, as a hang-up would (the shell's
+// group and the terminal's foreground group get SIGHUP, then `signal`),
+// and takes the terminal back from it. Async-signal-safe: for the
+// fatal-signal handler.
+void endRunningCommand(int signal);
 
 // start_screen.cpp
 // Inside tmux, a tmux client started before the terminal is set up, so

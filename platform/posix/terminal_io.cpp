@@ -1,13 +1,12 @@
-// Raw mode, signals and the bytes that go to the terminal.
-#include "platform/host/fatal_signals.h"
-#include "platform/host/temporary_files.h"
+// Raw mode, the terminal's size, and the bytes that go to the terminal.
+#include "platform/host/whole_io.h"
+#include "platform/posix/keyboard.h"
 #include "platform/posix/terminal.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,114 +21,14 @@ volatile sig_atomic_t gSavedValid = 0;
 volatile sig_atomic_t gRawOn = 0;
 volatile sig_atomic_t gStarted = 0;
 volatile sig_atomic_t gDrawn = 0; // something sent since the last restore
-volatile sig_atomic_t gResized = 0;
-volatile sig_atomic_t gHungUp = 0;
-volatile sig_atomic_t gContinued = 0;
 volatile sig_atomic_t gPastesBracketed = 0;
 
 constexpr char kBracketPastes[] = "\x1b[?2004h";
 constexpr char kPlainPastes[] = "\x1b[?2004l";
 
+// A terminal that is gone is given up on: nothing more can be shown.
 void writeRaw(const char* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes, count);
-        if (n > 0) {
-            bytes += n;
-            count -= static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) <= 0)
-                return;
-        } else {
-            return; // the terminal is gone: nothing more can be shown
-        }
-    }
-}
-
-void install(int signal, void (*handler)(int), int flags) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signal, &action, nullptr);
-}
-
-void onResize(int) {
-    gResized = 1;
-}
-void onHangUp(int) {
-    gHungUp = 1;
-}
-void onBrokenPipe(int) {} // a write then fails with EPIPE, and output is dropped
-
-// Every fatal signal is held while this runs, so that any number of them
-// still end the command and remove the files; then the default action is
-// back and the signal ends the process, so the exit status tells the truth.
-void onFatal(int signal) {
-    int saved = errno;
-    endRunningCommand();
-    host::removeTemporaries();
-    restoreTerminal();
-    install(signal, SIG_DFL, 0);
-    ::raise(signal);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    errno = saved;
-}
-
-// Each fatal signal's handler in one call, the old action read in the same
-// call where an ignored one must stay ignored. Those are held meanwhile: one
-// that comes before SIG_IGN is back is dropped as it would have been, and
-// any other waits for its handler.
-void installFatalHandlers() {
-    struct sigaction action = {};
-    action.sa_handler = onFatal;
-    host::fatalSignalSet(action.sa_mask);
-    sigset_t kept, before;
-    sigemptyset(&kept);
-    for (const host::FatalSignal& fatal : host::kFatalSignals)
-        if (fatal.keptIgnored)
-            sigaddset(&kept, fatal.number);
-    sigprocmask(SIG_BLOCK, &kept, &before);
-    for (const host::FatalSignal& fatal : host::kFatalSignals) {
-        struct sigaction previous;
-        if (sigaction(fatal.number, &action, fatal.keptIgnored ? &previous : nullptr) == 0 &&
-            fatal.keptIgnored && previous.sa_handler == SIG_IGN)
-            sigaction(fatal.number, &previous, nullptr);
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
-void onStop(int) {
-    int saved = errno;
-    const bool wasRaw = gRawOn != 0;
-    restoreTerminal();
-    install(SIGTSTP, SIG_DFL, 0);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(SIGTSTP);
-    // Continued.
-    install(SIGTSTP, onStop, SA_RESTART);
-    if (wasRaw && gSavedValid) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
-        gRawOn = 1;
-    }
-    gContinued = 1;
-    errno = saved;
-}
-
-void onContinue(int) {
-    int saved = errno;
-    if (gRawOn)
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
-    gContinued = 1;
-    errno = saved;
+    host::writeFully(STDOUT_FILENO, bytes, count);
 }
 
 void restoreAtExit() {
@@ -200,6 +99,17 @@ void enterRawMode() {
     bracketPastes();
 }
 
+bool rawModeOn() {
+    return gRawOn != 0;
+}
+
+void resumeRawMode() {
+    if (gSavedValid) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
+        gRawOn = 1;
+    }
+}
+
 void restoreTerminal() {
     if (!gStarted)
         return;
@@ -221,16 +131,7 @@ void setUpTerminal() {
     TerminalSession& s = session();
     if (s.inputIsTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0)
         gSavedValid = 1;
-    install(SIGHUP, onHangUp, 0);
-    install(SIGPIPE, onBrokenPipe, SA_RESTART);
-    // A size, and a stop with its mode to give back, belong to a terminal:
-    // without one the usual actions are right.
-    if (s.inputIsTerminal || s.outputIsTerminal) {
-        install(SIGWINCH, onResize, SA_RESTART);
-        install(SIGCONT, onContinue, SA_RESTART);
-        install(SIGTSTP, onStop, SA_RESTART);
-    }
-    installFatalHandlers();
+    installSignalHandlers(s.inputIsTerminal || s.outputIsTerminal);
     gStarted = 1;
     std::atexit(restoreAtExit);
     enterRawMode();
@@ -243,37 +144,20 @@ void writeOut(const std::string& bytes) {
     writeRaw(bytes.data(), bytes.size());
 }
 
-bool terminalHungUp() {
-    return gHungUp != 0;
-}
-
-void noteSignals(sigset_t& set) {
-    sigemptyset(&set);
-    for (int signal : {SIGWINCH, SIGHUP, SIGCONT, SIGTSTP})
-        sigaddset(&set, signal);
-}
-
-bool signalsNoted() {
-    return gResized != 0 || gHungUp != 0 || gContinued != 0;
-}
-
 void takeSignalsOnceStarted() {
     finishStartScreen();
     reapStartQuestion();
     TerminalSession& s = session();
-    if (gHungUp)
+    if (terminalHungUp())
         s.inputEnded = true;
-    if (gContinued) {
-        gContinued = 0;
-        gResized = 0;
+    if (takeContinued()) {
         // Whatever ran meanwhile may have drawn over the screen, or resized it.
         takeTerminalSize();
         forget(s.terminal, 0);
         s.terminal.repaintAll = true;
         bracketPastes(); // the shell may have turned it off
     }
-    if (gResized) {
-        gResized = 0;
+    if (takeResized()) {
         takeTerminalSize();
         // What a command left on the terminal stays until the program
         // clears the screen; what the program drew is drawn again.
@@ -335,6 +219,17 @@ void suspendTerminal() {
 void resumeTerminal() {
     enterRawMode();
     TerminalSession& s = session();
+    // What was typed or pasted while the command ran was meant for it: left
+    // there, the pause would take its first key and the rest would be run.
+    if (s.inputIsTerminal) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        KeyboardInput& k = keyboardInput();
+        k.pending.clear();
+        k.pendingTaken = 0;
+        k.inPaste = false;
+        k.markerSeen = 0;
+        k.skippingSequence = false;
+    }
     ScreenModel& m = s.screen;
     // A resize while the command ran went to the command, not to us.
     takeTerminalSize();

@@ -59,13 +59,14 @@ class CommandFaults(InTemporaryDirectory):
 
     def test_every_fatal_signal_ends_a_command_deaf_to_hang_ups(self):
         # A TERM that comes while the first one is still ending the command
-        # must not cut that short.
+        # must not cut that short. The command is deaf to both, so that only
+        # the kill after the hang-up ends it.
         marker = unique_seconds(1)
         t = TmuxSession(wrapped(PROMPT_ROW, shlex.quote(vesk_binary())), cwd=self.dir,
                         env={"TMPDIR": self.temporary, "COMSPEC": "/bin/bash"})
         self.addCleanup(t.close)
         t.wait_until(lambda s: s.cursor()[0] > 1, what="the command row")
-        t.send_text("trap '' HUP; sleep %s" % marker)
+        t.send_text("trap '' HUP TERM; sleep %s" % marker)
         t.send_keys("Enter")
         t.wait_until(lambda s: len(processes(marker)) == 1, what="the command running")
         with open(os.path.join(self.dir, "pid")) as f:
@@ -126,6 +127,27 @@ class CommandFaults(InTemporaryDirectory):
                 self.assertNotIn("Invalid argument", out)
                 self.assertEqual(sorted(os.listdir(self.dir)), ["sub"])
                 self.assertEqual(os.listdir(os.path.join(self.dir, "sub")), [])
+
+    def test_a_temporary_directory_that_fails_falls_back_or_says_so(self):
+        # (TMPDIR, a limit, whether the cd is followed): /tmp is tried next;
+        # where no file can be written, a line says so and the pause shows.
+        os.mkdir(os.path.join(self.dir, "sub"))
+        not_a_directory = os.path.join(self.temporary, "file")
+        open(not_a_directory, "w").close()
+        cases = ((os.path.join(self.temporary, "missing"), "", True),
+                 (not_a_directory, "", True),
+                 ("/" + "x" * 5000, "", True),
+                 (self.temporary, "ulimit -f 0;", False))
+        for tmpdir, limit, followed in cases:
+            with self.subTest(tmpdir=tmpdir[:40], limit=limit):
+                r = self.run_vesk("cd sub\\r\\r\\r", limit, "/bin/sh", tmpdir)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                out = r.stdout.decode("utf-8", "replace")
+                self.assertEqual("\\sub>" in out, followed)
+                note = "vesk: the command's directory cannot be followed"
+                self.assertEqual(note in out, not followed)
+                self.assertEqual("Press Enter to continue." in out, not followed)
+                self.assertEqual(sorted(os.listdir(self.temporary)), ["file"])
 
     def test_too_few_descriptors_are_named_as_the_reason(self):
         for program in ("vesk", "vesk-mod"):

@@ -11,7 +11,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_harness import InTemporaryDirectory, read_bytes, version, vesk_binary  # noqa: E402
+from tmux_harness import SOURCE, InTemporaryDirectory, read_bytes, version, vesk_binary  # noqa: E402
 
 BUILD = os.path.dirname(vesk_binary())
 
@@ -40,21 +40,28 @@ def run(*args, **kwargs):
 
 @contextlib.contextmanager
 def manifest_kept():
-    """Installing into a test directory rewrites the build tree's manifest;
-    the one of a real install must survive the tests."""
-    path = os.path.join(BUILD, "install_manifest.txt")
-    saved = None
-    if os.path.exists(path):
-        saved = read_bytes(path)
+    """Installing into a test directory rewrites the build tree's manifest
+    and its record of the directories made; those of a real install must
+    survive the tests."""
+    paths = [os.path.join(BUILD, name)
+             for name in ("install_manifest.txt", "install_directories.txt")]
+    saved = {}
+    for path in paths:
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                saved[path] = f.read()
+    with contextlib.suppress(FileNotFoundError):
+        os.remove(paths[1])
     try:
         yield
     finally:
-        if saved is None:
-            with contextlib.suppress(FileNotFoundError):
-                os.remove(path)
-        else:
-            with open(path, "wb") as f:
-                f.write(saved)
+        for path in paths:
+            if path not in saved:
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(saved[path])
 
 
 class Install(InTemporaryDirectory):
@@ -154,10 +161,11 @@ class Install(InTemporaryDirectory):
             r = run("cmake", "--build", BUILD, "--target", "uninstall")
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertEqual(files_under(self.prefix), others)
-        # vesk's own directories go with it; shared ones stay.
+        # vesk's own directories go with it, and those the install made;
+        # those that were there stay.
         self.assertFalse(os.path.exists(os.path.join(self.prefix, "share/vesk")))
-        self.assertFalse(os.path.exists(os.path.join(self.prefix, "share/doc/vesk")))
-        self.assertTrue(os.path.isdir(os.path.join(self.prefix, "share/doc")))
+        self.assertFalse(os.path.exists(os.path.join(self.prefix, "share/doc")))
+        self.assertTrue(os.path.isdir(os.path.join(self.prefix, "share/man/man1")))
 
     def test_uninstall_follows_destdir(self):
         stage = os.path.join(self.dir, "stage")
@@ -169,6 +177,31 @@ class Install(InTemporaryDirectory):
                     env=dict(os.environ, DESTDIR=stage))
             self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertEqual(files_under(stage), set())
+        # Every directory it made is gone too, down to the stage itself.
+        self.assertEqual(os.listdir(stage), [])
+
+
+class WithoutItsHistory(InTemporaryDirectory):
+    dir_prefix = "vesk-no-git-"
+
+    def test_a_tree_without_git_takes_the_date_of_its_newest_release(self):
+        # As from a release archive: no repository, or no git at all.
+        work = self.dir
+        tree = os.path.join(work, "vesk")
+        shutil.copytree(SOURCE, tree, ignore=shutil.ignore_patterns(".git", "build*"))
+        env = dict(os.environ, GIT_DIR=os.path.join(work, "no-repository"))
+        env.pop("SOURCE_DATE_EPOCH", None)
+        r = run("cmake", "-S", tree, "-B", os.path.join(tree, "build"), "-DVESK_TESTS=OFF",
+                env=env)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        with open(os.path.join(tree, "build", "source_date_epoch")) as f:
+            epoch = int(f.read())
+        with open(os.path.join(SOURCE, "CHANGELOG.md")) as f:
+            dates = [line.rsplit(" - ", 1)[1].strip() for line in f
+                     if line.startswith("## ") and " - " in line]
+        newest = max(int(subprocess.check_output(["date", "-u", "-d", d, "+%s"]))
+                     for d in dates)
+        self.assertEqual(epoch, newest)
 
 
 if __name__ == "__main__":

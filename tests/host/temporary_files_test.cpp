@@ -1,6 +1,7 @@
 // A temporary file is recorded from the moment it exists: a fatal signal at
 // any moment of its making finds it recorded and removes it.
 #include "platform/host/temporary_files.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ void removeAndLeave(int) {
 }
 
 TEST(TemporaryFiles, ASignalAtAnyMomentOfTheirMakingLeavesNone) {
-    char pattern[] = "/tmp/vesk-temporaries-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = test_support::temporaryRoot() + "/vesk-temporaries-XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     const std::string directory = pattern;
     for (int trial = 0; trial < 300; ++trial) {
         int ready[2];
@@ -77,8 +78,8 @@ TEST(TemporaryFiles, ASignalAtAnyMomentOfTheirMakingLeavesNone) {
 }
 
 TEST(TemporaryFiles, TheNameIsNewEachTimeAndAbsoluteWhereThePrefixIs) {
-    char pattern[] = "/tmp/vesk-temporaries-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = test_support::temporaryRoot() + "/vesk-temporaries-XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     const std::string prefix = std::string(pattern) + "/same-";
     std::string first, second;
     int a = -1, b = -1;
@@ -94,7 +95,7 @@ TEST(TemporaryFiles, TheNameIsNewEachTimeAndAbsoluteWhereThePrefixIs) {
     close(fdB);
     host::removeTemporaries();
     EXPECT_EQ(entriesIn(pattern), 0);
-    rmdir(pattern);
+    rmdir(pattern.c_str());
 }
 
 } // namespace

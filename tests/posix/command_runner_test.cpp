@@ -1,10 +1,12 @@
 #include "platform/posix/command_runner.h"
+#include "platform/posix/terminal.h"
 #include "tests/host/files_fixture.h"
 
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <utility>
 
@@ -35,6 +37,20 @@ class Redirected {
     int fd_;
     int saved_;
 };
+
+// An interactive shell takes the terminal's foreground for its job
+// control; tests that run in parallel from one terminal would take it from
+// each other. These run as a detached run does: without a controlling
+// terminal (the hand-over itself is tested end to end, in a pty).
+void leaveTheControllingTerminal() {
+    if (getsid(0) == getpid())
+        return; // a session leader would hang up its session
+    int tty = open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (tty >= 0) {
+        ioctl(tty, TIOCNOTTY);
+        close(tty);
+    }
+}
 
 class Commands : public ::testing::TestWithParam<const char*> {
   protected:
@@ -84,6 +100,7 @@ TEST_P(Commands, TheLineReachesTheShellUnchanged) {
 }
 
 TEST_P(Commands, TemporaryFilesAnywhereAndNoneLeftBehind) {
+    leaveTheControllingTerminal();
     const std::string temporary = tree.at("s'q \"x\"");
     ScopedEnv tmpdir("TMPDIR", temporary.c_str());
     run("cd sub");
@@ -111,6 +128,7 @@ TEST_P(Commands, AJobLeftInTheBackgroundIsNotWaitedFor) {
 }
 
 TEST_P(Commands, InteractiveFollowsAndKeepsTheUsersStartup) {
+    leaveTheControllingTerminal();
     tree.directory("home");
     tree.file("home/.bashrc", "touch \"$HOME/bashrc-ran\"\n");
     tree.file("home/.shrc", "touch \"$HOME/shrc-ran\"\n");
@@ -257,6 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Shells, EveryShell,
 class InteractiveShell : public EveryShell {};
 
 TEST_P(InteractiveShell, Follows) {
+    leaveTheControllingTerminal();
     tree.file("typed", "cd sub\nexit\n");
     ScopedEnv home("HOME", tree.root().c_str());
     ScopedEnv config("XDG_CONFIG_HOME", tree.root().c_str());
@@ -291,6 +310,24 @@ TEST(CommandsElsewhere, AnInterpreterThatCannotStartSaysWhy) {
     r = posix::runInterpreter(tree.at("plain"), "");
     EXPECT_FALSE(r.started);
     EXPECT_EQ(r.failure, "vesk: cannot start " + tree.at("plain") + ": Permission denied");
+}
+
+// A hang-up that came after the fork and before the wait blocked: the
+// command is hung up at once, not waited for to its end.
+TEST(CommandsElsewhere, AHangUpBeforeTheWaitEndsTheCommand) {
+    TempTree tree;
+    pid_t child = fork();
+    if (child == 0) {
+        posix::setUpTerminal(); // no terminal: a hang-up only leaves its note
+        raise(SIGHUP);
+        posix::InterpreterRun r = posix::runInterpreter("/bin/sh", "sleep 5; touch ran; exit 7");
+        _exit(r.status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+    EXPECT_FALSE(tree.exists("ran"));
 }
 
 TEST(CommandsElsewhere, TheInterpreterIsComspecThenShell) {

@@ -32,6 +32,7 @@ class PipedKeyboard {
         }
         s.screen.takeDamage();
         posix::keyboardInput().pending.clear();
+        posix::keyboardInput().pendingTaken = 0;
         s.inputEnded = false;
     }
     ~PipedKeyboard() {
@@ -185,6 +186,36 @@ TEST(Keyboard, APasteMarkerSplitAcrossReadsIsStillOne) {
         EXPECT_EQ(keys, c.keys);
         EXPECT_FALSE(posix::keyboardInput().inPaste);
     }
+}
+
+// The paste's start split anywhere, its parts apart by gaps that together
+// stay within its time: the pasted line end never runs the line.
+TEST(Keyboard, APasteStartSplitAnywhereWithinItsTimeIsStillOne) {
+    struct Case {
+        std::vector<std::string> parts;
+        int pauseMs;
+    } cases[] = {
+        {{"\x1b", "[20", "0~touch X\r\x1b[201~"}, 70},
+        {{"\x1b", "[", "2", "0", "0", "~touch X\r\x1b[201~"}, 70},
+        {{"\x1b[", "2", "00~touch X\r\x1b[201~"}, 150},
+        {{"\x1b", "[2", "00", "~touch X\r\x1b[201~"}, 200},
+        {{"\x1b[20", "0~touch X\r\x1b[201~"}, 600},
+        {{"\x1b", "[200~touch X\r\x1b[201~"}, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.parts) + " " + std::to_string(c.pauseMs));
+        std::string keys = keysOf(c.parts, c.pauseMs);
+        while (!keys.empty() && keys[0] == '^') // Esc taken before its rest came
+            keys.erase(0, 1);
+        EXPECT_EQ(keys, "touch X");
+    }
+}
+
+// A paste whose end never comes ends after a second without bytes, what it
+// brought typed: Enter then runs the line again.
+TEST(Keyboard, APasteWithoutItsEndEndsAfterASecondOfSilence) {
+    EXPECT_EQ(keysOf({"\x1b[200~ab\rc", "\r"}, 1300), "abc|");
+    EXPECT_FALSE(posix::keyboardInput().inPaste);
 }
 
 } // namespace

@@ -30,7 +30,15 @@ inline Text text(const std::string& s) {
     return host::textOfBytes(s);
 }
 
-// Made under /tmp, resolved, and the working directory while it lives.
+// Where a test's own files go: $TMPDIR (ctest gives each run a folder of
+// its own there, which the run removes), else /tmp.
+inline std::string temporaryRoot() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && dir[0] == '/' ? dir : "/tmp";
+}
+
+// Made under temporaryRoot(), resolved, and the working directory while it
+// lives.
 inline std::string workingDirectory() {
     char buffer[4096];
     return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
@@ -39,9 +47,9 @@ inline std::string workingDirectory() {
 class TempTree {
   public:
     TempTree() : previous_(workingDirectory()) {
-        char pattern[] = "/tmp/vesk-test-XXXXXX";
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-        char* real = realpath(pattern, nullptr);
+        std::string pattern = temporaryRoot() + "/vesk-test-XXXXXX";
+        EXPECT_NE(mkdtemp(&pattern[0]), nullptr);
+        char* real = realpath(pattern.c_str(), nullptr);
         root_ = real;
         std::free(real);
         EXPECT_EQ(chdir(root_.c_str()), 0);
