@@ -83,7 +83,7 @@ class TheControllingTerminal(unittest.TestCase):
         # itself and must get it, and not be stopped and woken for ever.
         out = os.path.join(self.dir, "out")
         pid, fd = self.in_a_pty("printf 'read x </dev/tty; echo got $x >&2\\n\\n' | %s >%s 2>&1"
-                                % (vesk_binary(), out))
+                                % (shlex.quote(vesk_binary()), shlex.quote(out)))
         time.sleep(0.5)  # the line is cooked: typed ahead, it waits for read
         os.write(fd, b"typed\n")
         read_until(fd, b"typed", 5)
@@ -98,7 +98,8 @@ class TheControllingTerminal(unittest.TestCase):
         # it stops, and vesk goes on (the pause takes the next line).
         out = os.path.join(self.dir, "out")
         pid, fd = self.in_a_pty("set -m; (printf 'read x </dev/tty; touch read-done\\n\\n' | "
-                                "%s >%s 2>&1) & wait" % (vesk_binary(), out))
+                                "%s >%s 2>&1) & wait"
+                                % (shlex.quote(vesk_binary()), shlex.quote(out)))
         status = self.end(pid, 20)
         self.assertIsNotNone(status, "vesk and its command did not end")
         self.assertFalse(os.path.exists(os.path.join(self.dir, "read-done")))
