@@ -4,7 +4,7 @@
 # cross-building for Windows.
 vesk_sources(WINDOWS_SOURCES platform/windows
   arguments.cpp command.cpp console_keys.cpp console_screen.cpp console_start.cpp
-  current_directory.cpp files.cpp find.cpp last_error.cpp long_path.cpp own_image.cpp
+  current_directory.cpp environment.cpp files.cpp find.cpp last_error.cpp long_path.cpp own_image.cpp
   short_name_match.cpp wide_text.cpp)
 vesk_sources(WINDOWS_HOST_SOURCES platform/host cp437.cpp pattern_match.cpp)
 

@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "platform/windows/console.h"
 #include "platform/windows/current_directory.h"
+#include "platform/windows/environment.h"
 #include "platform/windows/wide_text.h"
 
 #include <string>
@@ -17,23 +18,9 @@
 
 namespace {
 
-std::wstring environmentValue(const wchar_t* name) {
-    std::wstring value(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetEnvironmentVariableW(name, &value[0], static_cast<DWORD>(value.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < value.size()) {
-            value.resize(n);
-            return value;
-        }
-        value.resize(n);
-    }
-}
-
 // COMSPEC when set, else the system's cmd.exe.
 std::wstring commandInterpreter() {
-    std::wstring comspec = environmentValue(L"COMSPEC");
+    std::wstring comspec = windows::environmentValue(L"COMSPEC");
     if (!comspec.empty())
         return comspec;
     wchar_t system[MAX_PATH];

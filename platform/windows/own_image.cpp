@@ -1,6 +1,7 @@
 #include "platform/windows/own_image.h"
 
 #include "platform/dos.h"
+#include "platform/windows/environment.h"
 #include "platform/windows/long_path.h"
 
 #include <windows.h>
@@ -8,21 +9,6 @@
 namespace windows {
 
 namespace {
-
-// A variable's value; "" when it is not set.
-std::wstring environmentValue(const wchar_t* name) {
-    std::wstring value(256, L'\0');
-    for (;;) {
-        const DWORD n = GetEnvironmentVariableW(name, &value[0], static_cast<DWORD>(value.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < value.size()) {
-            value.resize(n);
-            return value;
-        }
-        value.resize(n);
-    }
-}
 
 std::wstring withBackslash(std::wstring folder) {
     if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')

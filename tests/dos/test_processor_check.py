@@ -15,6 +15,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dosbox_harness import build_dir  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from dos_start import unicorn, x86  # noqa: E402
+
 ORIGIN = 0x100
 PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
 # First opcode bytes that an 8086 does not run as the assembler meant: 0Fh
@@ -22,19 +25,6 @@ PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
 # 8086; PUSHA, PUSH immediate, IMUL immediate, the 386 prefixes later),
 # shifts by an immediate, ENTER and LEAVE, and the undocumented ones.
 NOT_8086 = {0x0F, 0xC0, 0xC1, 0xC8, 0xC9, 0xD6, 0xF1} | set(range(0x60, 0x70))
-
-
-try:
-    import unicorn
-    from unicorn import x86_const as x86
-except ImportError:
-    # Debian's python3-unicorn, when another Python runs the tests.
-    sys.path.append("/usr/lib/python3/dist-packages")
-    try:
-        import unicorn
-        from unicorn import x86_const as x86
-    except ImportError:
-        unicorn = None
 
 IMAGES = (("vesk.com", "vesk-unpack.elf"), ("vesk-mod.com", "vesk-mod-dos.elf"))
 REFUSAL = "This program needs a 386 or later\r\n"

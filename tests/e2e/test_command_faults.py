@@ -20,8 +20,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_terminal import PROMPT_ROW, wrapped  # noqa: E402
-from tmux_harness import (InTemporaryDirectory, TmuxSession, processes, running,  # noqa: E402
-                          temporary_directory, vesk_binary)
+from tmux_harness import (InTemporaryDirectory, TmuxSession, kill_session, processes,  # noqa: E402
+                          running, temporary_directory, vesk_binary)
 
 
 def children(parent):
@@ -256,14 +256,7 @@ class CtrlCAtTheEdgesOfACommand(InTemporaryDirectory):
                 if not open_still:
                     time.sleep(0.02)
             # Whatever vesk was waiting for goes too: all of its session.
-            for entry in os.listdir("/proc"):
-                try:
-                    with open("/proc/%s/stat" % entry) as stat:
-                        session = int(stat.read().rsplit(")", 1)[1].split()[3])
-                except (OSError, ValueError, IndexError):
-                    continue
-                if session == pid and int(entry) != pid:
-                    os.kill(int(entry), signal.SIGKILL)
+            kill_session(pid, but_leader=True)
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
             self.fail("vesk did not end after its empty line")

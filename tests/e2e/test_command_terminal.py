@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_terminal import PROMPT_ROW, wrapped  # noqa: E402
-from tmux_harness import TmuxSession, processes, running, vesk_binary  # noqa: E402
+from tmux_harness import TmuxSession, kill_session, processes, running, vesk_binary  # noqa: E402
 
 
 def read_until(fd, wanted, seconds):
@@ -67,14 +67,7 @@ class TheControllingTerminal(unittest.TestCase):
             if done:
                 return status
             time.sleep(0.02)
-        for entry in os.listdir("/proc"):
-            try:
-                with open("/proc/%s/stat" % entry) as stat:
-                    session = int(stat.read().rsplit(")", 1)[1].split()[3])
-            except (OSError, ValueError, IndexError):
-                continue
-            if session == pid:
-                os.kill(int(entry), signal.SIGKILL)
+        kill_session(pid)
         os.waitpid(pid, 0)
         return None
 
