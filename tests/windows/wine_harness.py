@@ -99,8 +99,16 @@ class Wine:
 
     def windows_folder(self, variable):
         """Where a Windows variable's folder lies on the POSIX side."""
-        out = self.run("cmd", "/c", "echo %" + variable + "%").stdout
-        value = out.decode("utf-8", "replace").strip()
+        # The first cmd of a run may come back empty while the server that
+        # the previous script ended is still going away: ask again.
+        for _ in range(10):
+            out = self.run("cmd", "/c", "echo %" + variable + "%").stdout
+            value = out.decode("utf-8", "replace").strip()
+            if value[1:3] == ":\\":
+                break
+            time.sleep(0.5)
+        else:
+            raise AssertionError("wine's cmd does not give %" + variable + "%: " + repr(value))
         drive, rest = value[0].lower(), value[2:].replace("\\", "/")
         return os.path.join(self.prefix, "dosdevices", drive + ":") + rest
 
