@@ -13,6 +13,12 @@ ensure_packages cmake:cmake g++:g++ make:make /usr/include/gtest/gtest.h:libgtes
     /usr/lib/python3/dist-packages/PIL:python3-pil /usr/lib/python3/dist-packages/unicorn:python3-unicorn \
     /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:fonts-dejavu-core dosbox:dosbox \
     node:nodejs npm:npm chromium:chromium
+# Debian 12's python3-unicorn imports distutils without depending on it;
+# without it the emulator's tests would skip unseen.
+if ! python3 -c 'import unicorn' >/dev/null 2>&1; then
+    stdlib=$(python3 -c 'import sysconfig; print(sysconfig.get_path("stdlib"))')
+    ensure_packages "$stdlib/distutils/sysconfig.py:python3-distutils"
+fi
 ensure_dos_toolchain
 
 # The fuzz targets' compiler and runtime: installed where packages can be
