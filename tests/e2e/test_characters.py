@@ -12,7 +12,8 @@ from tmux_harness import (InTemporaryDirectory, TmuxSession, dos_path, vesk_bina
 
 
 class Characters(InTemporaryDirectory):
-    dir_prefix = "vesk-chars-"
+    # Short: the prompts these tests read show the whole path in 40 characters.
+    dir_prefix = "ch-"
 
 
     def test_a_directory_name_shows_the_same_at_start_and_after_cd(self):

@@ -320,7 +320,8 @@ class TmuxSession:
             f.write(CONFIG)
         self.cwd = cwd or self.dir
         self.target = "t"
-        self._env = dict(BASE_ENV, HOME=self.dir)
+        # vesk's own files go where the tests' do: the run's folder under ctest.
+        self._env = dict(BASE_ENV, HOME=self.dir, TMPDIR=tempfile.gettempdir())
         args = ["new-session", "-d", "-s", self.target, "-x", str(width), "-y", str(height),
                 "-c", self.cwd]
         for name, value in (env or {}).items():

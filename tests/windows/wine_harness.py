@@ -267,6 +267,7 @@ def make_files(directory, *names):
 
 def temporary_directory(case):
     """A folder for one case, removed when it ends."""
-    path = tempfile.mkdtemp(prefix="vesk-wine-")
+    # Short: the prompts and command lines the cases read fit their widths.
+    path = tempfile.mkdtemp(prefix="vw-")
     case.addCleanup(shutil.rmtree, path, True)
     return path
