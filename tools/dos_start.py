@@ -17,7 +17,7 @@ except ImportError:
         import unicorn
         from unicorn import x86_const as x86
     except ImportError:
-        unicorn = None
+        unicorn = x86 = None
 
 ORIGIN = 0x100
 SEGMENT = 0x1000  # where the program is loaded, its prefix at offset 0
