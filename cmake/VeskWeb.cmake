@@ -40,7 +40,7 @@ add_custom_command(OUTPUT ${VESK_WEB_STAMP}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web_site.py ${VESK_WEB_DIR}
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${VESK_WEB_NODE_MODULES} ${VESK_SOURCE_DATE_EPOCH}
   COMMAND ${CMAKE_COMMAND} -E touch ${VESK_WEB_STAMP}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_site.py ${CMAKE_SOURCE_DIR}/tools/dos_package.py
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_site.py ${CMAKE_SOURCE_DIR}/tools/pc_archive.py
           ${CMAKE_SOURCE_DIR}/docs/dos/README.TXT ${VESK_WEB_SOURCES} ${VESK_WEB_INSTALLED}
           ${CMAKE_BINARY_DIR}/vesk.com ${CMAKE_BINARY_DIR}/vesk-mod.com
           ${CMAKE_BINARY_DIR}/source_date_epoch vesk-image

@@ -58,7 +58,7 @@ set(VESK_WINDOWS_PACKAGE ${CMAKE_BINARY_DIR}/vesk-${PROJECT_VERSION}-windows-x86
 add_custom_command(OUTPUT ${VESK_WINDOWS_PACKAGE}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/windows_package.py
           ${VESK_WINDOWS_PACKAGE} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${VESK_SOURCE_DATE_EPOCH}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/windows_package.py ${CMAKE_SOURCE_DIR}/docs/windows/README.TXT
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/windows_package.py ${CMAKE_SOURCE_DIR}/tools/pc_archive.py ${CMAKE_SOURCE_DIR}/docs/windows/README.TXT
           ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/source_date_epoch
           vesk vesk-mod vesk-image ${VESK_DEFAULT_IMAGE}
   COMMENT "Writing the Windows package vesk-${PROJECT_VERSION}-windows-x86_64.zip")

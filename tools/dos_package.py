@@ -11,16 +11,9 @@ import os
 import sys
 import textwrap
 import time
-import zipfile
 
-
-def dos_text(data):
-    """LF line ends as CRLF; text the PC shows as it is: printable ASCII."""
-    text = data.decode("ascii").replace("\r\n", "\n")
-    for number, line in enumerate(text.split("\n"), 1):
-        if len(line) > 80 or any(not (" " <= c <= "~") for c in line):
-            raise SystemExit("line %d: over 80 columns or not plain ASCII: %r" % (number, line))
-    return text.replace("\n", "\r\n").encode("ascii")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pc_archive import pc_text, write_zip, zip_date  # noqa: E402
 
 
 def lsm(version, date):
@@ -42,16 +35,16 @@ def lsm(version, date):
     for name, value in fields:
         lines += textwrap.wrap("%s: %s" % (name, value), 78, subsequent_indent=" " * 16)
     lines.append("End")
-    return dos_text(("\n".join(lines) + "\n").encode("ascii"))
+    return pc_text(("\n".join(lines) + "\n").encode("ascii"))
 
 
 def main():
     output, build, source, version, epoch = sys.argv[1:6]
-    date = time.gmtime(max(int(epoch), 315532800))  # zip times start in 1980
+    date = zip_date(epoch)
     with open(os.path.join(source, "docs/dos/README.TXT"), "rb") as f:
-        readme = dos_text(f.read())
+        readme = pc_text(f.read())
     with open(os.path.join(source, "LICENSE"), "rb") as f:
-        licence = dos_text(f.read())
+        licence = pc_text(f.read())
     with open(os.path.join(build, "vesk.com"), "rb") as f:
         lister = f.read()
     with open(os.path.join(build, "vesk-mod.com"), "rb") as f:
@@ -63,15 +56,7 @@ def main():
         ("DOC/VESK/LICENSE.TXT", licence),
         ("DOC/VESK/README.TXT", readme),
     )
-    partial = output + ".part"
-    with zipfile.ZipFile(partial, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, data in entries:
-            info = zipfile.ZipInfo(name, date_time=date[:6])
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.create_system = 0  # made on DOS: no Unix modes
-            info.external_attr = 0x20  # the archive bit, as DOS sets it
-            z.writestr(info, data)
-    os.replace(partial, output)
+    write_zip(output, entries, epoch)
 
 
 if __name__ == "__main__":

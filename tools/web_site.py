@@ -17,7 +17,7 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dos_package import dos_text  # noqa: E402
+from pc_archive import pc_text  # noqa: E402
 
 # The emulator's files the page loads: the DOSBox build and its loaders,
 # not the DOSBox-X builds, the zip library or the symbol files.
@@ -86,7 +86,7 @@ def main(argv):
     for name in sorted(os.listdir(samples)):
         copy(os.path.join(samples, name), os.path.join(drive, name))
     with open(os.path.join(source, "docs", "dos", "README.TXT"), "rb") as f:
-        readme = dos_text(f.read())
+        readme = pc_text(f.read())
     with open(os.path.join(drive, "README.TXT"), "wb") as f:
         f.write(readme)
     samples_zip(os.path.join(drive, "SAMPLES.ZIP"), samples, epoch)
