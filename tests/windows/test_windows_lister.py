@@ -12,38 +12,13 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from shown_text import PAUSE, entry  # noqa: E402
 from wine_harness import (ALT_J, ALT_U, BANNER, BACKSPACE, DEL, DOWN, END, ESC, HOME,  # noqa: E402
-                          INS, LEFT, PGDN, UP, VESK, VESK_MOD, Pane, Wine, available, dos_path,
-                          make_files, temporary_directory)
+                          INS, LEFT, PGDN, UP, VESK, VESK_MOD, WineCase, dos_path, setUpModule,
+                          tearDownModule)
 
 UP_MARK, DOWN_MARK = "\u2191", "\u2193"
 
-wine = None
 
-
-def setUpModule():
-    global wine
-    why = available()
-    if why:
-        raise unittest.SkipTest(why)
-    wine = Wine()
-
-
-def tearDownModule():
-    if wine is not None:
-        wine.close()
-
-
-class Case(unittest.TestCase):
-    def folder(self, *names):
-        directory = temporary_directory(self)
-        make_files(directory, *names)
-        return directory
-
-    def pane(self, directory, **options):
-        pane = Pane(wine, directory, **options)
-        self.addCleanup(pane.close)
-        return pane
-
+class Case(WineCase):
     def vesk(self, *names, arguments=""):
         directory = self.folder(*names)
         pane = self.pane(directory)
@@ -239,7 +214,7 @@ class About(Case):
                 (VESK_MOD, ["--help"], 0, "Usage: vesk-mod [IMAGE]", ""),
                 (VESK_MOD, ["--version"], 0, "vesk-mod 1.0", ""),
                 (VESK_MOD, ["a.com", "b.com"], 2, "", "vesk-mod: too many arguments")):
-            done = wine.run(program, *arguments)
+            done = self.wine.run(program, *arguments)
             shown = [done.stdout.decode().split("\r\n")[0], done.stderr.decode().split("\r\n")]
             self.assertEqual((done.returncode, shown[0], shown[1][0]), (status, out, err),
                              arguments)

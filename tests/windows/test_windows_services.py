@@ -15,28 +15,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from shown_text import PAUSE, entry  # noqa: E402
-from wine_harness import (ENTER, VESK_MOD, Pane, Wine, available, dos_path,  # noqa: E402
-                          make_files, temporary_directory)
+from wine_harness import (ENTER, WineCase, dos_path, setUpModule,  # noqa: E402
+                          tearDownModule)
 
 IMAGE_SIZE = 9030
 DEFAULT_RULES = [(".COM", 13), (".EXE", 13), (".BAT", 13), (".BAS", 9), (".PAS", 9),
                  (".DOC", 10), (".TXT", 10), ("READ", 10), (".LZH", 14), (".ZIP", 14)]
 QUESTION = "Number to change (999 to quit)?"
 
-wine = None
-
-
-def setUpModule():
-    global wine
-    why = available()
-    if why:
-        raise unittest.SkipTest(why)
-    wine = Wine()
-
-
-def tearDownModule():
-    if wine is not None:
-        wine.close()
 
 
 def image(rules=DEFAULT_RULES, size=IMAGE_SIZE):
@@ -61,17 +47,7 @@ def with_colour(k, colour):
     return rules
 
 
-class Case(unittest.TestCase):
-    def folder(self, *names):
-        directory = temporary_directory(self)
-        make_files(directory, *names)
-        return directory
-
-    def pane(self, directory):
-        pane = Pane(wine, directory)
-        self.addCleanup(pane.close)
-        return pane
-
+class Case(WineCase):
     def vesk(self, *names, arguments=""):
         directory = self.folder(*names)
         pane = self.pane(directory)
@@ -238,7 +214,7 @@ class Specs(Case):
     def test_hidden_and_system_files_and_folders_are_not_listed(self):
         directory = self.folder("SHOWN.TXT", "HIDDEN.TXT", "SYSTEM.TXT", "FOLDER/IN.TXT")
         for flag, name in (("+h", "HIDDEN.TXT"), ("+s", "SYSTEM.TXT")):
-            wine.run("cmd", "/c", "attrib", flag, dos_path(os.path.join(directory, name)))
+            self.wine.run("cmd", "/c", "attrib", flag, dos_path(os.path.join(directory, name)))
         pane = self.pane(directory)
         pane.start_vesk()
         s = pane.screen()
@@ -264,9 +240,9 @@ class RuleImage(Case):
 
     def test_appdata_then_programdata_then_the_default(self):
         self.assertEqual(self.colour_of_txt(), 10)
-        self.place_image(wine.programdata, image(with_colour(7, 11)))
+        self.place_image(self.wine.programdata, image(with_colour(7, 11)))
         self.assertEqual(self.colour_of_txt(), 11)
-        self.place_image(wine.appdata, image(with_colour(7, 12)))
+        self.place_image(self.wine.appdata, image(with_colour(7, 12)))
         self.assertEqual(self.colour_of_txt(), 12)
 
 
@@ -288,7 +264,7 @@ class Modifier(Case):
         pane.wait_for(lambda s: s[pane.cursor()[0] - 1].endswith(">"), "cmd's prompt")
 
     def test_a_save_is_vesks_next_colour(self):
-        path = self.place_image(wine.appdata, image())
+        path = self.place_image(self.wine.appdata, image())
         pane = self.pane(self.folder("A.TXT"))
         self.start_mod(pane, path)
         self.change(pane, 7, 12)
@@ -355,7 +331,7 @@ class Modifier(Case):
         # program write it meanwhile.
         holder = subprocess.Popen(
             ["wine", "cmd", "/c", "ping -n 60 127.0.0.1 >nul <" + dos_path(held)],
-            env=wine.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            env=self.wine.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         self.addCleanup(holder.wait, 60)
         self.addCleanup(holder.kill)

@@ -16,6 +16,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 SOURCE = os.environ.get("VESK_SOURCE_DIR") or os.path.dirname(
     os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -271,3 +272,38 @@ def temporary_directory(case):
     path = tempfile.mkdtemp(prefix="vw-")
     case.addCleanup(shutil.rmtree, path, True)
     return path
+
+
+# One Wine for all the cases of a test module that imports these two.
+_module_wine = None
+
+
+def setUpModule():
+    global _module_wine
+    why = available()
+    if why:
+        raise unittest.SkipTest(why)
+    _module_wine = Wine()
+
+
+def tearDownModule():
+    if _module_wine is not None:
+        _module_wine.close()
+
+
+class WineCase(unittest.TestCase):
+    """A case of such a module: its Wine, folders and panes."""
+
+    @property
+    def wine(self):
+        return _module_wine
+
+    def folder(self, *names):
+        directory = temporary_directory(self)
+        make_files(directory, *names)
+        return directory
+
+    def pane(self, directory, **options):
+        pane = Pane(self.wine, directory, **options)
+        self.addCleanup(pane.close)
+        return pane
